@@ -9,7 +9,8 @@
 #define ZOK_HOST_GL_FUNCTIONS(X) \
   X(GetString) X(AlphaFunc) X(Begin) X(BindTexture) X(Color3f) X(Color4f) X(BlendFunc) \
   X(DeleteTextures) X(Disable) X(Enable) X(End) X(GenTextures) X(LoadIdentity) X(MatrixMode) \
-  X(TexImage2D) X(TexParameterf) X(Normal3f) X(TexCoord2f) X(Vertex2f) X(Ortho) X(Viewport)
+  X(TexImage2D) X(TexParameterf) X(Normal3f) X(TexCoord2f) X(Vertex2f) X(Ortho) X(Viewport) \
+  X(PixelStorei)
 // clang-format on
 
 // hostgl::Begin and so on: the types are those gl.h gives glBegin and so on.
@@ -18,7 +19,7 @@ namespace hostgl {
 ZOK_HOST_GL_FUNCTIONS(ZOK_DECLARE_HOST_GL_FUNCTION)
 #undef ZOK_DECLARE_HOST_GL_FUNCTION
 
-constexpr int kFunctionCount = 21;
+constexpr int kFunctionCount = 22;
 
 // Resolves every function through resolve (name -> address or null).
 void BindAll(void* (*resolve)(const char* name));
