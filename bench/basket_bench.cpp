@@ -8,6 +8,8 @@
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -200,11 +202,30 @@ void BM_BoostRead(benchmark::State& state) {
   }
 }
 
+// The floor any reader of this graph stands on with the system allocator:
+// only allocating and freeing the three blocks of every item that boost's
+// read allocates too (the item, its name, longer than a short string holds,
+// and the storage of its values), each touched once, and nothing read. The
+// basket's read also takes three: its container object holds three values
+// inside.
+void BM_AllocationFloor(benchmark::State& state) {
+  const size_t sizes[] = {sizeof(TBoostItem), ItemName(kItems - 1).size() + 1, 3 * sizeof(int32_t)};
+  std::vector<void*> memory(kItems * std::size(sizes));
+  for (auto _ : state) {
+    for (size_t i = 0; i < memory.size(); ++i) {
+      memory[i] = std::malloc(sizes[i % std::size(sizes)]);
+      *static_cast<volatile char*>(memory[i]) = 1;
+    }
+    for (void* block : memory) std::free(block);
+  }
+}
+
 BENCHMARK(BM_BasketWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BasketRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BasketReadChangedClass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllocationFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,12 +1,16 @@
 // TDynaStore: the element storage that every member of the family shares,
-// written once over an element-traits struct (dyna_traits.h). It keeps a
-// heap block of exactly Length elements: every resize reallocates to the
-// exact new length, with no growth reserve.
+// written once over an element-traits struct (dyna_traits.h). It keeps
+// exactly Length elements: every resize reallocates to the exact new
+// length, with no growth reserve. Short arrays of plain elements live
+// inside the object, which saves a heap block per small array (a loaded
+// game holds many of them).
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "shared/dyna/dyna.h"
@@ -27,19 +31,27 @@ class TDynaStore : public TDyna, public Traits::Fields {
   void Reallocate(int32_t n) override {
     const int32_t old_length = Length;
     for (int32_t i = n; i < old_length; ++i) Traits::Release(data_[i], *this);
-    std::unique_ptr<Element[]> block;
-    if (n > 0) {
-      block = std::make_unique<Element[]>(n);
-      const int32_t kept = std::min(old_length, n);
-      std::move(data_.get(), data_.get() + kept, block.get());
-      for (int32_t i = kept; i < n; ++i) block[i] = Traits::Fresh();
+    if (n == 0) {
+      heap_.reset();
+      data_ = nullptr;
+      return;
     }
-    data_ = std::move(block);
+    std::unique_ptr<Element[]> block;
+    Element* target = inline_.data();
+    if (n > kInlineCapacity) {
+      block = std::make_unique<Element[]>(n);
+      target = block.get();
+    }
+    const int32_t kept = std::min(old_length, n);
+    if (target != data_) std::move(data_, data_ + kept, target);
+    for (int32_t i = kept; i < n; ++i) target[i] = Traits::Fresh();
+    heap_ = std::move(block);
+    data_ = target;
   }
 
   void* DataPointer() override {
     if constexpr (Traits::kRawAccess) {
-      return Length > 0 ? static_cast<void*>(data_.get()) : nullptr;
+      return Length > 0 ? static_cast<void*>(data_) : nullptr;
     } else {
       return nullptr;
     }
@@ -61,8 +73,8 @@ class TDynaStore : public TDyna, public Traits::Fields {
     Resize(DynaBasket().WordsLeft() >= 0 ? n : std::min(n, kFirstStep));
     for (int32_t i = 0; i < n;) {
       if (i == Length) Resize(static_cast<int32_t>(std::min<int64_t>(n, int64_t{Length} * 2)));
-      if constexpr (requires { Traits::DecodeBlock(data_.get(), Length); }) {
-        Traits::DecodeBlock(data_.get() + i, Length - i);
+      if constexpr (requires { Traits::DecodeBlock(data_, Length); }) {
+        Traits::DecodeBlock(data_ + i, Length - i);
         i = Length;
       } else {
         Traits::Decode(data_[i++]);
@@ -82,5 +94,11 @@ class TDynaStore : public TDyna, public Traits::Fields {
   }
 
  private:
-  std::unique_ptr<Element[]> data_;
+  static constexpr int32_t kInlineBytes = 16;
+  static constexpr int32_t kInlineCapacity =
+      std::is_trivial_v<Element> ? kInlineBytes / static_cast<int32_t>(sizeof(Element)) : 0;
+
+  Element* data_ = nullptr;          // inline_ or heap_, nil when empty
+  std::unique_ptr<Element[]> heap_;  // the block of a longer array
+  std::array<Element, kInlineCapacity> inline_;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "shared/dyna/dyna_types.h"
 
@@ -152,6 +153,32 @@ TYPED_TEST(Dyna1DTest, ShrinkThenRegrowGivesEmptyNotOldElements) {
   a.Resize(4);
   EXPECT_EQ(a.GetItem(0), this->Value(0));
   for (int k = 1; k < 4; ++k) EXPECT_EQ(a.GetItem(k), this->Empty());
+}
+
+// Short arrays of plain elements are kept inside the container and longer
+// ones in a heap block: lengths that cross between the two both ways, for
+// every element width, keep what they keep and give empty new slots.
+TYPED_TEST(Dyna1DTest, ResizeAcrossStorageKindsKeepsValues) {
+  TypeParam a;
+  std::vector<typename TypeParam::Element> expected;
+  int round = 0;
+  for (int32_t length : {1, 2, 3, 4, 5, 8, 17, 4, 3, 2, 1, 6, 0, 3, 33, 2}) {
+    a.Resize(length);
+    expected.resize(static_cast<size_t>(length), this->Empty());
+    ASSERT_EQ(a.Length, length);
+    if (!kStringMember<TypeParam> && length > 0) {
+      EXPECT_EQ(a.DataPointer(), static_cast<void*>(&a[0]));
+    }
+    for (int32_t k = 0; k < length; ++k) {
+      EXPECT_EQ(a[k], expected[static_cast<size_t>(k)]) << "length " << length << ", slot " << k;
+    }
+    // Values that differ from the last round's, so a stale slot shows.
+    ++round;
+    for (int32_t k = 0; k < length; ++k) {
+      expected[static_cast<size_t>(k)] = this->Value((k + round) % 4);
+      a.SetItem(k, expected[static_cast<size_t>(k)]);
+    }
+  }
 }
 
 TYPED_TEST(Dyna1DTest, IncrementAndDecrement) {
