@@ -53,13 +53,13 @@ TTrulyPersistent* CreateBlankObject(const TPersistentClass& persistent_class) {
   // start as zero; the compiler may treat stores before construction as
   // dead, so the registered fields are zeroed again once it has run.
   const auto size = static_cast<size_t>(persistent_class.Size);
-  void* memory = ::operator new(size);
+  void* memory = TObject::operator new(size);
   std::memset(memory, 0, size);
   TTrulyPersistent* object = nullptr;
   try {
     object = persistent_class.ConstructBlank(memory);
   } catch (...) {
-    ::operator delete(memory);
+    TObject::operator delete(memory, size);
     throw;
   }
   if (persistent_class.FieldsList == nullptr) return object;

@@ -56,7 +56,7 @@ template <class T>
 TPersistentClass PersistentClassOf(const char* name, TPersistentClass* parent) {
   static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   return TPersistentClass{
-      name, [](void* memory) -> TTrulyPersistent* { return new (memory) T(TBlank{}); }, parent,
+      name, [](void* memory) -> TTrulyPersistent* { return ::new (memory) T(TBlank{}); }, parent,
       static_cast<int32_t>(sizeof(T)), static_cast<int32_t>(alignof(T))};
 }
 
