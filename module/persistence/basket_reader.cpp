@@ -95,6 +95,28 @@ void LogWarnings(const std::vector<std::u16string>& warnings) {
   ModuleLogText(FormatMessage(MI_BASKET_NOT_EVERYTHING_IS_FINE_AND_DANDY, {joined}));
 }
 
+// The body of an object that a reference brings for the first time.
+TTrulyPersistent* ReadNewObject(TReaderState& state, TWordStream& stream,
+                                const TPersistentClass& declared) {
+  const auto class_index = static_cast<int32_t>(stream.ReadWord());
+  if (class_index < 0 || class_index >= static_cast<int32_t>(state.StoredClassRef.size())) {
+    DataCorrupt("A class index is beyond the class table.");
+  }
+  const TPersistentClass& persistent_class = *state.StoredClassRef[class_index];
+  if (!persistent_class.InheritsFrom(declared)) {
+    DataCorrupt("A reference holds an object of a foreign class.");
+  }
+  TBasketSession& session = BasketSession();
+  if (session.Depth >= kMaxObjectDepth) DataCorrupt("The objects are nested too deeply.");
+  TTrulyPersistent* object = CreateBlankObject(persistent_class);
+  state.Loaded.push_back(object);
+  state.LoadedClasses.push_back(&persistent_class);
+  ++session.Depth;
+  object->Load();
+  --session.Depth;
+  return object;
+}
+
 // Object references of a destroyed graph are cleared first, so that no
 // destructor follows one into another object being destroyed.
 void ClearObjectReferences(TTrulyPersistent& object) {
@@ -113,7 +135,6 @@ void ClearObjectReferences(TTrulyPersistent& object) {
 void BeginLoad(TWordStream& stream, const std::string& name, const std::string& signature) {
   ReaderHolder() = std::make_unique<TReaderState>();
   TReaderState& state = *ReaderHolder();
-  state.Loaded.push_back(nullptr);
   TBasketSession& session = BasketSession();
   session.Stream = &stream;
   session.Depth = 0;
@@ -154,35 +175,17 @@ void ReadObjectReference(TTrulyPersistent*& field, const TPersistentClass& decla
   const auto reference = static_cast<int32_t>(stream.ReadWord());
   if (reference < 0) {
     field = nullptr;
-    return;
-  }
-  if (reference > 0) {
-    if (reference >= static_cast<int32_t>(state.Loaded.size())) {
+  } else if (reference > 0) {
+    if (reference > static_cast<int32_t>(state.Loaded.size())) {
       DataCorrupt("An object reference points past the objects read.");
     }
-    TTrulyPersistent* object = state.Loaded[reference];
-    if (!object->PersistentClass().InheritsFrom(declared)) {
+    if (!state.LoadedClasses[reference - 1]->InheritsFrom(declared)) {
       DataCorrupt("A reference holds an object of a foreign class.");
     }
-    field = object;
-    return;
+    field = state.Loaded[reference - 1];
+  } else {
+    field = ReadNewObject(state, stream, declared);
   }
-  const auto class_index = static_cast<int32_t>(stream.ReadWord());
-  if (class_index < 0 || class_index >= static_cast<int32_t>(state.StoredClassRef.size())) {
-    DataCorrupt("A class index is beyond the class table.");
-  }
-  const TPersistentClass& persistent_class = *state.StoredClassRef[class_index];
-  if (!persistent_class.InheritsFrom(declared)) {
-    DataCorrupt("A reference holds an object of a foreign class.");
-  }
-  TBasketSession& session = BasketSession();
-  if (session.Depth >= kMaxObjectDepth) DataCorrupt("The objects are nested too deeply.");
-  TTrulyPersistent* object = CreateBlankObject(persistent_class);
-  state.Loaded.push_back(object);
-  field = object;
-  ++session.Depth;
-  object->Load();
-  --session.Depth;
 }
 
 void SkipObjectReference(const TPersistentClass& declared) {
@@ -202,7 +205,6 @@ std::vector<TTrulyPersistent*> EndLoad() {
                       u"DAI HEN! PROBABLE MEMORY LEAK DETECTED! BYPASS NOT IMPLEMENTED YET!"));
   }
   std::vector<TTrulyPersistent*> loaded = std::move(state->Loaded);
-  loaded.erase(loaded.begin());  // the nil of reference 0
   state.reset();
   for (TTrulyPersistent* object : loaded) object->AfterLoading();
   return loaded;
@@ -213,8 +215,8 @@ void AbandonLoad() {
   DynaBasket().Close();
   BasketSession().Stream = nullptr;
   if (!state) return;
-  for (size_t i = 1; i < state->Loaded.size(); ++i) ClearObjectReferences(*state->Loaded[i]);
-  for (size_t i = 1; i < state->Loaded.size(); ++i) delete state->Loaded[i];
+  for (TTrulyPersistent* object : state->Loaded) ClearObjectReferences(*object);
+  for (TTrulyPersistent* object : state->Loaded) delete object;
 }
 
 const std::vector<std::u16string>& LastLoadWarnings() {

@@ -27,7 +27,10 @@ struct TReaderState {
   std::vector<std::u16string> Warnings;
   TLoadConversion Conversion;
 
-  std::vector<TTrulyPersistent*> Loaded;  // element 0 is nil
+  std::vector<TTrulyPersistent*> Loaded;  // reference k is element k - 1
+  // The class of each, kept beside it so that checking a reference does
+  // not reach into an object read long before.
+  std::vector<const TPersistentClass*> LoadedClasses;
   bool Leak = false;
   const TPersistentClass* RootClass = nullptr;
 };

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "module/persistence/host_basket_io.h"
+#include "module/persistence/scenario_step.h"
 #include "module/persistence/word_stream.h"
 
 struct TBasketSession {
   // The basket being written or read; the module's own when none is given.
   TWordStream* Stream = nullptr;
   // Scenarios of all classes, rebuilt for every save and load.
-  std::vector<int32_t> ScenarioTable;
+  std::vector<TScenarioStep> ScenarioTable;
   // The type index of the field a handler is called for.
   int32_t CurrentType = 0;
   // Objects nested inside the one being written or read.

@@ -112,7 +112,7 @@ void RegistrationEnd(TPersistentClass& persistent_class) {
   if (fields->Length == 0) {
     ProgrammerError(FailedText(persistent_class) + u"  It hasn't registered any fields!");
   }
-  persistent_class.FieldsList = fields;
+  persistent_class.SetFields(fields);
   ModuleVerboseLog(u"Class registration end: %0", {persistent_class.Name});
   p.RegistrationStack.Decrement();
   p.RowStack.Decrement();

@@ -54,7 +54,7 @@ void AnsiStringFieldHandler(void* field, TFieldOperation operation) {
       basket.WriteString(*text);
       break;
     case fio_Load:
-      *text = basket.ReadString();
+      basket.ReadString(*text);
       break;
     case fio_Skip:
       basket.SkipString();

@@ -33,7 +33,9 @@ void ContainerFieldHandler(void* field, TFieldOperation operation) {
       break;
     case fio_Load:
       if (static_cast<int32_t>(basket.PeekWord()) >= 0) {
-        container = new C();
+        // Default-initialised: every member has its initialiser, so
+        // value-initialisation would only zero the object twice.
+        container = new C;
         // The object owns it before it is read, so a failed read frees it.
         *static_cast<C**>(field) = container;
         container->Load();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "module/persistence/name_space.h"
+#include "module/persistence/scenario_step.h"
 #include "module/persistence/type_description.h"
 #include "shared/dyna/dyna_types.h"
 
@@ -26,12 +27,6 @@ enum TFieldKind : int32_t {
   fk_Array,
 };
 const char* FieldKindName(TFieldKind kind);
-
-enum TFieldOperation : int32_t { fio_Load, fio_Save, fio_Skip };
-
-// Saves, loads or skips one field of a type; with fio_Skip the address is
-// meaningless.
-using TFieldHandler = void (*)(void* field, TFieldOperation operation);
 
 // One registered field; stored in baskets as these 20 bytes, 5 words.
 struct TFieldInfo {

@@ -6,16 +6,9 @@
 #include "module/persistence/type_registry.h"
 #include "shared/dyna/dyna_basket.h"
 
-namespace {
-
-constexpr int32_t kNoHandler = -1;
-
-}  // namespace
-
 void BuildScenario(TPersistentClass& persistent_class) {
-  std::vector<int32_t>& table = BasketSession().ScenarioTable;
+  std::vector<TScenarioStep>& table = BasketSession().ScenarioTable;
   const auto start = static_cast<int32_t>(table.size());
-  table.push_back(0);
   int32_t run = -1;  // the index of the open run's step, or -1
   const TFieldsList& fields = *persistent_class.FieldsList;
   for (int32_t i = 0; i < fields.Length; ++i) {
@@ -25,16 +18,15 @@ void BuildScenario(TPersistentClass& persistent_class) {
       run = -1;
     } else if (type.Handler != nullptr && type.Kind != fk_enum) {
       run = -1;
-      table.insert(table.end(), {field.TypeIndex, field.Offset, 0});
-      ++table[start];
-    } else if (run >= 0 && field.Offset == table[run + 1] + 4 * table[run + 2]) {
-      table[run + 2] += WordsOfSize(type.Size);
+      table.push_back({type.Handler, field.TypeIndex, field.Offset, 0});
+    } else if (run >= 0 && field.Offset == table[run].Offset + 4 * table[run].Words) {
+      table[run].Words += WordsOfSize(type.Size);
     } else {
       run = static_cast<int32_t>(table.size());
-      table.insert(table.end(), {kNoHandler, field.Offset, WordsOfSize(type.Size)});
-      ++table[start];
+      table.push_back({nullptr, -1, field.Offset, WordsOfSize(type.Size)});
     }
   }
+  table.push_back({nullptr, -1, 0, 0});
   persistent_class.ScenarioIndex = start;
 }
 
@@ -42,20 +34,22 @@ namespace {
 
 // Plain fields go as blocks of words, the rest through their handlers; the
 // same walk serves both directions.
-void RunScenario(TTrulyPersistent& object, int32_t scenario_index, TFieldOperation operation) {
+template <TFieldOperation operation>
+void RunScenario(TTrulyPersistent& object, int32_t scenario_index) {
   TBasketSession& session = BasketSession();
   TWordStream& basket = DynaBasket();
   auto* base = reinterpret_cast<uint8_t*>(&object);
   // Handlers never add scenarios, so the table does not move under step.
-  const int32_t* step = session.ScenarioTable.data() + scenario_index;
-  for (int32_t n = *step++; n > 0; --n, step += 3) {
-    if (step[0] != kNoHandler) {
-      session.CurrentType = step[0];
-      TypeRecord(step[0]).Handler(base + step[1], operation);
-    } else if (operation == fio_Save) {
-      basket.WriteWords(base + step[1], step[2]);
+  for (const TScenarioStep* step = session.ScenarioTable.data() + scenario_index;; ++step) {
+    if (step->Handler != nullptr) {
+      session.CurrentType = step->TypeIndex;
+      step->Handler(base + step->Offset, operation);
+    } else if (step->Words == 0) {
+      return;
+    } else if constexpr (operation == fio_Save) {
+      basket.WriteWords(base + step->Offset, step->Words);
     } else {
-      basket.ReadWords(base + step[1], step[2]);
+      basket.ReadWords(base + step->Offset, step->Words);
     }
   }
 }
@@ -63,9 +57,9 @@ void RunScenario(TTrulyPersistent& object, int32_t scenario_index, TFieldOperati
 }  // namespace
 
 void RunSaveScenario(TTrulyPersistent& object, int32_t scenario_index) {
-  RunScenario(object, scenario_index, fio_Save);
+  RunScenario<fio_Save>(object, scenario_index);
 }
 
 void RunLoadScenario(TTrulyPersistent& object, int32_t scenario_index) {
-  RunScenario(object, scenario_index, fio_Load);
+  RunScenario<fio_Load>(object, scenario_index);
 }

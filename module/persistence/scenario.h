@@ -1,14 +1,13 @@
 // Scenarios: a class's fields as the steps that save or load them, kept
 // in the session's ScenarioTable. Consecutive plain fields form one run,
-// copied as one block; a field with a handler is a step of its own.
-//
-// At index s: the step count n, then n steps of three entries: the type
-// index of the handler's type (-1 for a run), the offset in the object, and
-// the number of words of a run.
+// copied as one block; a field with a handler is a step of its own. A
+// class's scenario starts at its ScenarioIndex and ends with a run of no
+// words.
 #pragma once
 
 #include <cstdint>
 
+#include "module/persistence/scenario_step.h"
 #include "module/persistence/truly_persistent.h"
 
 // Appends the scenario of the class's registered fields and makes it the

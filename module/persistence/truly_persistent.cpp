@@ -8,11 +8,21 @@
 #include "module/persistence/scenario.h"
 #include "module/persistence/type_registry.h"
 
-bool TPersistentClass::InheritsFrom(const TPersistentClass& other) const {
-  for (const TPersistentClass* c = this; c != nullptr; c = c->Parent) {
-    if (c == &other) return true;
+void TPersistentClass::SetFields(TFieldsList* fields) {
+  FieldsList = fields;
+  PlainRanges.clear();
+  if (fields->Length == 0) return;
+  // Registered fields tile the object, so these ranges and the emptied
+  // fields cover it whole, alignment holes included.
+  int32_t start = (*fields)[0].Offset;
+  for (int32_t i = 0; i < fields->Length; ++i) {
+    const TFieldInfo& field = (*fields)[i];
+    const TTypeDescription& type = *TypeRecord(field.TypeIndex).TypeInfo;
+    if (type.Reset == nullptr) continue;
+    if (field.Offset > start) PlainRanges.push_back({start, field.Offset - start});
+    start = field.Offset + type.MemSize;
   }
-  return false;
+  if (Size > start) PlainRanges.push_back({start, Size - start});
 }
 
 void TPersistentClass::ResetCells() {
@@ -21,6 +31,7 @@ void TPersistentClass::ResetCells() {
   FieldsList = nullptr;
   LocalFieldsList = nullptr;
   LocalClassIndex = -1;
+  PlainRanges.clear();
 }
 
 TPersistentClass& TTrulyPersistent::StaticClass() {
@@ -48,13 +59,31 @@ void TTrulyPersistent::RegisterField(const char* name, const void* field, size_t
   RegisterFieldOf(*this, name, field, size, type_name, skip);
 }
 
+namespace {
+
+// Fields take whole 4-byte steps, and the ranges between strings are
+// mostly a few fields, which a call to memset would cost more than
+// zeroing them.
+void ZeroFields(uint8_t* start, int32_t bytes) {
+  if (bytes > 32) {
+    std::memset(start, 0, static_cast<size_t>(bytes));
+    return;
+  }
+  constexpr uint64_t kZero = 0;
+  int32_t i = 0;
+  for (; i + 8 <= bytes; i += 8) std::memcpy(start + i, &kZero, 8);
+  if (i < bytes) std::memcpy(start + i, &kZero, 4);
+}
+
+}  // namespace
+
 TTrulyPersistent* CreateBlankObject(const TPersistentClass& persistent_class) {
-  // Zeroing the memory first only makes fields that are not registered
-  // start as zero; the compiler may treat stores before construction as
-  // dead, so the registered fields are zeroed again once it has run.
   const auto size = static_cast<size_t>(persistent_class.Size);
   void* memory = TObject::operator new(size);
-  std::memset(memory, 0, size);
+  // A class not registered yet has only this zeroing; the compiler may
+  // treat stores before construction as dead, so registered classes zero
+  // their plain fields once the constructor has run.
+  if (persistent_class.FieldsList == nullptr) std::memset(memory, 0, size);
   TTrulyPersistent* object = nullptr;
   try {
     object = persistent_class.ConstructBlank(memory);
@@ -62,15 +91,9 @@ TTrulyPersistent* CreateBlankObject(const TPersistentClass& persistent_class) {
     TObject::operator delete(memory, size);
     throw;
   }
-  if (persistent_class.FieldsList == nullptr) return object;
-  // Fields of class type (strings, vectors) were just constructed empty.
   auto* base = reinterpret_cast<uint8_t*>(object);
-  const TFieldsList& fields = *persistent_class.FieldsList;
-  for (int32_t i = 0; i < fields.Length; ++i) {
-    const TTypeDescription& type = *TypeRecord(fields[i].TypeIndex).TypeInfo;
-    if (type.Reset == nullptr) {
-      std::memset(base + fields[i].Offset, 0, static_cast<size_t>(type.MemSize));
-    }
+  for (const TByteRange& range : persistent_class.PlainRanges) {
+    ZeroFields(base + range.Offset, range.Bytes);
   }
   return object;
 }

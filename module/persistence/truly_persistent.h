@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "module/persistence/persistence_types.h"
 #include "shared/zok_object.h"
@@ -35,6 +36,12 @@ struct TBlank {};
 
 // One per persistent class: what the registry needs to know of it, and the
 // five values the writer and reader keep per class.
+// A span of an object's bytes.
+struct TByteRange {
+  int32_t Offset;
+  int32_t Bytes;
+};
+
 struct TPersistentClass {
   const char* Name;
   TTrulyPersistent* (*ConstructBlank)(void* memory);
@@ -47,8 +54,18 @@ struct TPersistentClass {
   TFieldsList* FieldsList = nullptr;       // the registered fields
   TFieldsList* LocalFieldsList = nullptr;  // during a load: the stored fields
   int32_t LocalClassIndex = -1;            // during a load: index in the basket
+  // What a blank object zeroes once constructed: its bytes from the first
+  // field on, but for the fields its constructor makes empty (strings).
+  std::vector<TByteRange> PlainRanges = {};
 
-  bool InheritsFrom(const TPersistentClass& other) const;
+  bool InheritsFrom(const TPersistentClass& other) const {
+    for (const TPersistentClass* c = this; c != nullptr; c = c->Parent) {
+      if (c == &other) return true;
+    }
+    return false;
+  }
+  // Takes the registered field list, once registration has ended.
+  void SetFields(TFieldsList* fields);
   void ResetCells();
 };
 

@@ -54,6 +54,7 @@ void TWordStream::BeginReading(const std::string& name) {
   chunk_ = nullptr;
   capacity_ = 0;
   position_ = 0;
+  NoteWordsAfterChunk();
 }
 
 void TWordStream::Fetch() {
@@ -66,22 +67,12 @@ void TWordStream::Fetch() {
   chunk_ = static_cast<const uint8_t*>(chunk);
   capacity_ = bytes / kWordBytes;
   position_ = 0;
+  NoteWordsAfterChunk();
 }
 
-uint32_t TWordStream::WordAt(int32_t index) const {
-  uint32_t word;
-  std::memcpy(&word, chunk_ + index * kWordBytes, kWordBytes);
-  return word;
-}
-
-uint32_t TWordStream::ReadWord() {
-  FetchIfChunkDone();
-  return WordAt(position_++);
-}
-
-uint32_t TWordStream::PeekWord() {
-  FetchIfChunkDone();
-  return WordAt(position_);
+void TWordStream::NoteWordsAfterChunk() {
+  const int64_t after = io_.BytesAfterChunk();
+  words_after_chunk_ = after < 0 ? -1 : after / kWordBytes;
 }
 
 void TWordStream::SkipWords(int64_t count) {
@@ -109,7 +100,7 @@ void TWordStream::WriteWords(const void* words, int32_t count) {
   }
 }
 
-void TWordStream::ReadWords(void* words, int32_t count) {
+void TWordStream::ReadWordsAcrossChunks(void* words, int32_t count) {
   auto* next = static_cast<uint8_t*>(words);
   while (count > 0) {
     FetchIfChunkDone();
@@ -119,11 +110,6 @@ void TWordStream::ReadWords(void* words, int32_t count) {
     next += static_cast<size_t>(step) * kWordBytes;
     count -= step;
   }
-}
-
-int64_t TWordStream::WordsLeft() const {
-  const int64_t after = io_.BytesAfterChunk();
-  return after < 0 ? -1 : capacity_ - position_ + after / kWordBytes;
 }
 
 void TWordStream::Close() {
@@ -163,41 +149,54 @@ int64_t TWordStream::StoredByteCount(int64_t unit) {
   const int32_t length = static_cast<int32_t>(ReadWord());
   if (length <= 0) return 0;
   const int64_t bytes = length * unit;
-  const int64_t after = io_.BytesAfterChunk();
-  if (after >= 0 && WordCount(bytes) > capacity_ - position_ + after / kWordBytes) {
+  const int64_t left = WordsLeft();
+  if (left >= 0 && WordCount(bytes) > left) {
     io_.Fail(u"Длина сохранённой строки больше оставшихся данных.",
              u"A stored string is longer than the data left.");
   }
   return bytes;
 }
 
-std::string TWordStream::ReadPadded(int64_t bytes) {
-  std::string data;
+void TWordStream::ReadPadded(int64_t bytes, std::string& text) {
   // Where the data left is known (and the length was checked against it)
   // the string takes its size at once; elsewhere it grows only with words
   // that really arrive, so a damaged length fails at the end of the data
   // instead of asking for a huge block first.
-  const bool known = io_.BytesAfterChunk() >= 0;
-  if (known) data.reserve(static_cast<size_t>(bytes));
+  if (words_after_chunk_ >= 0) text.reserve(text.size() + static_cast<size_t>(bytes));
   for (int64_t left = bytes; left > 0;) {
     FetchIfChunkDone();
     const int64_t available = int64_t{capacity_ - position_} * kWordBytes;
     const int64_t take = std::min(left, available);
-    data.append(reinterpret_cast<const char*>(chunk_ + position_ * kWordBytes),
+    text.append(reinterpret_cast<const char*>(chunk_ + position_ * kWordBytes),
                 static_cast<size_t>(take));
     // The padding of the last word is skipped with it.
     position_ += static_cast<int32_t>(WordCount(take));
     left -= take;
   }
-  return data;
+}
+
+void TWordStream::ReadString(std::string& text) {
+  const int64_t bytes = StoredByteCount(1);
+  if (bytes <= int64_t{capacity_ - position_} * kWordBytes) {
+    // The whole string is in this chunk: one copy straight into place.
+    text = std::string(reinterpret_cast<const char*>(chunk_ + position_ * kWordBytes),
+                       static_cast<size_t>(bytes));
+    position_ += static_cast<int32_t>(WordCount(bytes));
+    return;
+  }
+  text.clear();
+  ReadPadded(bytes, text);
 }
 
 std::string TWordStream::ReadString() {
-  return ReadPadded(StoredByteCount(1));
+  std::string text;
+  ReadString(text);
+  return text;
 }
 
 std::u16string TWordStream::ReadWideString() {
-  const std::string bytes = ReadPadded(StoredByteCount(2));
+  std::string bytes;
+  ReadPadded(StoredByteCount(2), bytes);
   std::u16string text(bytes.size() / 2, u'\0');
   std::memcpy(text.data(), bytes.data(), bytes.size());
   return text;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,15 +50,32 @@ class TWordStream {
   void FinishWriting();
 
   void BeginReading(const std::string& name);
-  uint32_t ReadWord();
+  // Inline, as are PeekWord, ReadWords and WordsLeft: a load calls them
+  // for every field it reads.
+  uint32_t ReadWord() {
+    FetchIfChunkDone();
+    return WordAt(position_++);
+  }
   // The next word, left in place.
-  uint32_t PeekWord();
+  uint32_t PeekWord() {
+    FetchIfChunkDone();
+    return WordAt(position_);
+  }
   void SkipWords(int64_t count);
   // Block copies of whole words between memory and the basket.
   void WriteWords(const void* words, int32_t count);
-  void ReadWords(void* words, int32_t count);
+  void ReadWords(void* words, int32_t count) {
+    if (count > 0 && count <= capacity_ - position_) {
+      CopyWords(words, chunk_ + static_cast<size_t>(position_) * 4, count);
+      position_ += count;
+    } else {
+      ReadWordsAcrossChunks(words, count);
+    }
+  }
   // The words not yet read, where the basket tells; -1 when it does not.
-  int64_t WordsLeft() const;
+  int64_t WordsLeft() const {
+    return words_after_chunk_ < 0 ? -1 : capacity_ - position_ + words_after_chunk_;
+  }
 
   void Close();
 
@@ -66,6 +84,9 @@ class TWordStream {
   // A negative stored length reads as an empty string with nothing after it.
   std::string ReadString();
   std::u16string ReadWideString();
+  // The same into a string that is there already, which keeps no
+  // temporary copy.
+  void ReadString(std::string& text);
   void SkipString();
   void SkipWideString();
 
@@ -74,14 +95,31 @@ class TWordStream {
  private:
   void TakeWriteBuffer();
   void Fetch();
+  void NoteWordsAfterChunk();
   void FetchIfChunkDone() {
     if (position_ == capacity_) Fetch();
   }
-  uint32_t WordAt(int32_t index) const;
+  uint32_t WordAt(int32_t index) const {
+    uint32_t word;
+    std::memcpy(&word, chunk_ + static_cast<size_t>(index) * 4, sizeof word);
+    return word;
+  }
+  void ReadWordsAcrossChunks(void* words, int32_t count);
+  // Most runs of plain fields are a few words, which a call to memcpy
+  // would cost more than copying them.
+  static void CopyWords(void* to, const uint8_t* from, int32_t count) {
+    auto* target = static_cast<uint8_t*>(to);
+    if (count > 4) {
+      std::memcpy(target, from, static_cast<size_t>(count) * 4);
+      return;
+    }
+    for (int32_t i = 0; i < count; ++i) std::memcpy(target + i * 4, from + i * 4, 4);
+  }
   // The byte count of a stored string: its length word times unit bytes,
   // checked against the data left; 0 for a negative length.
   int64_t StoredByteCount(int64_t unit);
-  std::string ReadPadded(int64_t bytes);
+  // Appends bytes of string data to text, and skips their padding.
+  void ReadPadded(int64_t bytes, std::string& text);
   // The count word, then bytes of data padded with zeroes to whole words.
   void WriteCounted(int64_t count, const void* data, int64_t bytes);
 
@@ -90,5 +128,8 @@ class TWordStream {
   const uint8_t* chunk_ = nullptr;  // the chunk being read
   int32_t capacity_ = 0;            // words in the chunk
   int32_t position_ = 0;            // next word in the chunk
+  // The words after the chunk being read, as the basket told when it gave
+  // the chunk; -1 when it does not tell.
+  int64_t words_after_chunk_ = -1;
   std::string name_;
 };

@@ -58,7 +58,7 @@ struct TStringTraits {
   }
   static void Decode(Element& e) {
     if constexpr (sizeof(typename S::value_type) == 1) {
-      e = DynaBasket().ReadString();
+      DynaBasket().ReadString(e);
     } else {
       e = DynaBasket().ReadWideString();
     }

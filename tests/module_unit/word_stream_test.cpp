@@ -99,6 +99,39 @@ TEST_F(WordStreamTest, ReadingCrossesChunksOfAnySize) {
   }
 }
 
+TEST_F(WordStreamTest, WordsLeftFollowsTheReadingAcrossChunks) {
+  const Words words = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  for (int32_t chunk_bytes : {4, 8, 12, 4096}) {
+    io_.read_chunk_bytes = chunk_bytes;
+    for (bool known : {true, false}) {
+      io_.size_known = known;
+      TWordStream& reader = Reader(words);
+      EXPECT_EQ(reader.WordsLeft(), known ? 11 : -1);
+      for (int64_t read = 1; read <= 11; ++read) {
+        reader.ReadWord();
+        ASSERT_EQ(reader.WordsLeft(), known ? 11 - read : -1) << chunk_bytes << " " << read;
+      }
+    }
+  }
+}
+
+// A string read into one that holds text already replaces the text, from
+// one chunk or from many.
+TEST_F(WordStreamTest, ReadingIntoAStringReplacesItsText) {
+  const Words words = {6, Le("abcd"), Le("ef\0\0"), 0, 1, Le("z\0\0\0")};
+  for (int32_t chunk_bytes : {4, 4096}) {
+    io_.read_chunk_bytes = chunk_bytes;
+    TWordStream& reader = Reader(words);
+    std::string text = "older and longer text";
+    reader.ReadString(text);
+    EXPECT_EQ(text, "abcdef") << chunk_bytes;
+    reader.ReadString(text);
+    EXPECT_EQ(text, "") << chunk_bytes;
+    reader.ReadString(text);
+    EXPECT_EQ(text, "z") << chunk_bytes;
+  }
+}
+
 TEST_F(WordStreamTest, PeekLeavesTheWordForTheNextRead) {
   TWordStream& reader = Reader({41, 42});
   EXPECT_EQ(reader.PeekWord(), 41u);
