@@ -4,11 +4,13 @@
 // unchanged classes, and read with one class changed (field by field).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -138,6 +140,14 @@ void LoadBasket(TMemoryBasketIo& io) {
   for (TTrulyPersistent* object : EndLoad()) delete object;
 }
 
+// Registers the unchanged classes and saves their graph into io.
+void SaveBasketGraph(TMemoryBasketIo& io) {
+  InitTypeRegistry();
+  RegClass<same::TRoot>();
+  auto root = MakeBasketGraph();
+  SaveBasket(io, *root);
+}
+
 void BM_BasketWrite(benchmark::State& state) {
   InitTypeRegistry();
   RegClass<same::TRoot>();
@@ -162,24 +172,14 @@ void BM_BoostWrite(benchmark::State& state) {
 // Loaded containers are not owned by their arrays, so the items are freed
 // one by one from the list the reader returns.
 void BM_BasketRead(benchmark::State& state) {
-  InitTypeRegistry();
-  RegClass<same::TRoot>();
   TMemoryBasketIo io;
-  {
-    auto root = MakeBasketGraph();
-    SaveBasket(io, *root);
-  }
+  SaveBasketGraph(io);
   for (auto _ : state) LoadBasket(io);
 }
 
 void BM_BasketReadChangedClass(benchmark::State& state) {
-  InitTypeRegistry();
-  RegClass<same::TRoot>();
   TMemoryBasketIo io;
-  {
-    auto root = MakeBasketGraph();
-    SaveBasket(io, *root);
-  }
+  SaveBasketGraph(io);
   InitTypeRegistry();
   RegClass<changed::TRoot>();
   for (auto _ : state) LoadBasket(io);
@@ -202,12 +202,60 @@ void BM_BoostRead(benchmark::State& state) {
   }
 }
 
+// The basket's objects read by code written for exactly this graph: the
+// same words into the same objects, with nothing looked up, matched or
+// checked. No reader of this object model does less work; the basket read
+// is measured against it.
+void BM_HandWrittenRead(benchmark::State& state) {
+  TMemoryBasketIo io;
+  SaveBasketGraph(io);
+  int64_t first_object_word = 0;  // the objects follow the tables
+  {
+    TWordStream stream(io);
+    BeginLoad(stream, "bench.zok", "TRoot");
+    first_object_word = static_cast<int64_t>(io.data.size() / 4) - stream.WordsLeft();
+    AbandonLoad();
+  }
+  std::vector<uint32_t> words(io.data.size() / 4);
+  std::memcpy(words.data(), io.data.data(), words.size() * 4);
+  std::vector<TTrulyPersistent*> read;
+  read.reserve(kItems + 1);
+  for (auto _ : state) {
+    const uint32_t* word = words.data() + first_object_word + 2;  // 0 and the root's class
+    auto* root = new same::TRoot(TBlank{});
+    read.assign(1, root);
+    root->items = new TArrayOfTrulyPersistent;
+    // Clamped only so that the compiler sees no negative length.
+    const int32_t count = std::clamp(static_cast<int32_t>(*word++), 0, kItems);
+    root->items->Resize(count);
+    for (int32_t i = 0; i < count; ++i) {
+      word += 2;  // 0 and the item's class
+      auto* item = new same::TItem(TBlank{});
+      read.push_back(item);
+      std::memcpy(&item->id, word, 8);
+      const uint32_t length = word[2];
+      item->name = std::string(reinterpret_cast<const char*>(word + 3), length);
+      word += 3 + (length + 3) / 4;
+      item->values = new TAOI;
+      const int32_t values = std::clamp(static_cast<int32_t>(*word++), 0, kItems);
+      item->values->Resize(values);
+      std::memcpy(item->values->DataPointer(), word, static_cast<size_t>(values) * 4);
+      word += values;
+      const auto reference = static_cast<int32_t>(*word++);
+      item->ref = reference > 0 ? static_cast<same::TItem*>(read[reference - 1]) : nullptr;
+      root->items->SetItem(i, item);
+    }
+    for (TTrulyPersistent* object : read) delete object;
+  }
+}
+
 // The floor any reader of this graph stands on with the system allocator:
 // only allocating and freeing the three blocks of every item that boost's
 // read allocates too (the item, its name, longer than a short string holds,
 // and the storage of its values), each touched once, and nothing read. The
-// basket's read also takes three: its container object holds three values
-// inside.
+// basket's read takes three blocks too, but only the name's from the system
+// allocator: the item and its container object (which holds the three
+// values inside) come from the module's object pool.
 void BM_AllocationFloor(benchmark::State& state) {
   const size_t sizes[] = {sizeof(TBoostItem), ItemName(kItems - 1).size() + 1, 3 * sizeof(int32_t)};
   std::vector<void*> memory(kItems * std::size(sizes));
@@ -225,6 +273,7 @@ BENCHMARK(BM_BoostWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BasketRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BasketReadChangedClass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandWrittenRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllocationFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

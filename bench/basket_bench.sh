@@ -3,8 +3,10 @@
 # own: the cases allocate and free hundreds of thousands of small blocks,
 # and what one leaves in the allocator's free lists weighs on the next.
 # Prints each case's median and the ratios the goals are stated in.
-# The last ratio is the most any reader can reach against boost while it
-# allocates the blocks boost allocates, with the same allocator.
+# The hand-written read is the most any reader of these objects can reach:
+# boost / hand-written bounds the basket's unchanged-read ratio. The last
+# ratio is the most a reader can reach against boost while it allocates
+# every block boost allocates from the same allocator.
 # Run as: bench/basket_bench.sh BUILD_DIR [repetitions]
 set -euo pipefail
 build=$1
@@ -15,16 +17,19 @@ median() {
 }
 declare -A ms
 for case in BM_BasketWrite BM_BoostWrite BM_BasketRead BM_BoostRead BM_BasketReadChangedClass \
-  BM_AllocationFloor; do
+  BM_HandWrittenRead BM_AllocationFloor; do
   ms[$case]=$(median "$case")
   printf '%-28s %8s ms\n' "$case" "${ms[$case]}"
 done
 awk -v basket_write="${ms[BM_BasketWrite]}" -v boost_write="${ms[BM_BoostWrite]}" \
   -v basket_read="${ms[BM_BasketRead]}" -v boost_read="${ms[BM_BoostRead]}" \
   -v changed_read="${ms[BM_BasketReadChangedClass]}" \
+  -v hand_written="${ms[BM_HandWrittenRead]}" \
   -v allocation_floor="${ms[BM_AllocationFloor]}" 'BEGIN {
     printf "write: boost / basket = %.2f\n", boost_write / basket_write
     printf "unchanged read: boost / basket = %.2f\n", boost_read / basket_read
     printf "changed read / unchanged read = %.2f\n", changed_read / basket_read
+    printf "hand-written read: basket / hand-written = %.2f; boost / hand-written = %.2f\n",
+      basket_read / hand_written, boost_read / hand_written
     printf "allocation floor = %.0f %% of the basket read; boost read / floor = %.2f\n",
       100 * allocation_floor / basket_read, boost_read / allocation_floor }'
