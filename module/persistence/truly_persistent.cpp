@@ -12,9 +12,11 @@ void TPersistentClass::SetFields(TFieldsList* fields) {
   FieldsList = fields;
   PlainRanges.clear();
   if (fields->Length == 0) return;
-  // Registered fields tile the object, so these ranges and the emptied
-  // fields cover it whole, alignment holes included.
-  int32_t start = (*fields)[0].Offset;
+  // Registered fields tile the object after _BasketIndex, so these ranges
+  // and the emptied fields cover the rest of it, alignment holes included.
+  const TTrulyPersistent probe;
+  int32_t start = static_cast<int32_t>(reinterpret_cast<const char*>(&probe._BasketIndex + 1) -
+                                       reinterpret_cast<const char*>(&probe));
   for (int32_t i = 0; i < fields->Length; ++i) {
     const TFieldInfo& field = (*fields)[i];
     const TTypeDescription& type = *TypeRecord(field.TypeIndex).TypeInfo;

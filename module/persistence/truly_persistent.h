@@ -54,8 +54,8 @@ struct TPersistentClass {
   TFieldsList* FieldsList = nullptr;       // the registered fields
   TFieldsList* LocalFieldsList = nullptr;  // during a load: the stored fields
   int32_t LocalClassIndex = -1;            // during a load: index in the basket
-  // What a blank object zeroes once constructed: its bytes from the first
-  // field on, but for the fields its constructor makes empty (strings).
+  // What a blank object zeroes once constructed: its bytes after
+  // _BasketIndex, but for the fields its constructor makes empty (strings).
   std::vector<TByteRange> PlainRanges = {};
 
   bool InheritsFrom(const TPersistentClass& other) const {

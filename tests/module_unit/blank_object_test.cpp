@@ -1,5 +1,5 @@
 // Blank objects, as the reader creates them: in memory left dirty by an
-// earlier object, every byte from the first field on is zero but for the
+// earlier object, every byte after _BasketIndex is zero but for the
 // strings, which are empty.
 #include <gtest/gtest.h>
 
@@ -13,25 +13,25 @@
 
 namespace {
 
-// Strings between plain fields, an alignment hole before precise, a
-// container and a skipped pointer at the end.
+// Alignment holes before the first field and after some others, strings
+// between plain fields, a container and a skipped pointer at the end.
 class TMixed : public TTrulyPersistent {
   ZOK_PERSISTENT_CLASS(TMixed, TTrulyPersistent)
  public:
   TMixed() = default;
   void RegisterFields() override {
+    RegField("f_precise", precise, zt::Double);
     RegField("f_count", count, zt::LongInt);
     RegField("f_name", name, zt::AnsiString);
     RegField("f_flags", flags, zt::LongInt);
-    RegField("f_precise", precise, zt::Double);
     RegField("f_title", title, zt::WideString);
     RegField("f_ints", ints, zt::TAOI);
     RegSkipPtr("f_cache", cache);
   }
+  double precise;
   int32_t count;
   std::string name;
   int32_t flags;
-  double precise;
   std::u16string title;
   TAOI* ints;
   void* cache;
@@ -67,8 +67,9 @@ TEST_F(BlankObjectTest, PlainBytesAreZeroAndStringsEmpty) {
   const auto* base = reinterpret_cast<const uint8_t*>(&object);
   const auto* name = reinterpret_cast<const uint8_t*>(&object.name);
   const auto* title = reinterpret_cast<const uint8_t*>(&object.title);
-  EXPECT_TRUE(AllZero(reinterpret_cast<const uint8_t*>(&object.count), name));
-  EXPECT_TRUE(AllZero(name + sizeof(std::string), title));  // flags, the hole, precise
+  // The holes included: before precise, after count and after flags.
+  EXPECT_TRUE(AllZero(reinterpret_cast<const uint8_t*>(&object._BasketIndex + 1), name));
+  EXPECT_TRUE(AllZero(name + sizeof(std::string), title));
   EXPECT_TRUE(AllZero(title + sizeof(std::u16string), base + sizeof(TMixed)));
 }
 
@@ -83,8 +84,9 @@ TEST_F(BlankObjectTest, RegisteredClassesKnowTheirPlainRanges) {
   const int32_t name = offset(&probe.name);
   const int32_t title = offset(&probe.title);
   const auto string_bytes = static_cast<int32_t>(sizeof(std::string));
-  EXPECT_EQ(mixed.PlainRanges[0].Offset, offset(&probe.count));
-  EXPECT_EQ(mixed.PlainRanges[0].Bytes, name - offset(&probe.count));
+  const int32_t after_basket_index = offset(&probe._BasketIndex + 1);
+  EXPECT_EQ(mixed.PlainRanges[0].Offset, after_basket_index);
+  EXPECT_EQ(mixed.PlainRanges[0].Bytes, name - after_basket_index);
   EXPECT_EQ(mixed.PlainRanges[1].Offset, name + string_bytes);
   EXPECT_EQ(mixed.PlainRanges[1].Bytes, title - name - string_bytes);
   EXPECT_EQ(mixed.PlainRanges[2].Offset, title + static_cast<int32_t>(sizeof(std::u16string)));
