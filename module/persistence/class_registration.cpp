@@ -24,17 +24,11 @@ std::u16string Number(int64_t value) {
   return WideText(std::to_string(value));
 }
 
-TTrulyPersistent& Instance() {
-  return *Persistence().RegistrationStack.Last();
-}
-
 // The field before the first one is _BasketIndex, right after the vtable.
 void ResetTracking() {
   TPersistenceRegistry& p = Persistence();
-  const TTrulyPersistent& probe = Instance();
-  p.PrevOffset = static_cast<int32_t>(reinterpret_cast<const char*>(&probe._BasketIndex) -
-                                      reinterpret_cast<const char*>(&probe));
-  p.PrevSize = sizeof(probe._BasketIndex);
+  p.PrevOffset = BasketIndexOffset();
+  p.PrevSize = sizeof(TTrulyPersistent::_BasketIndex);
   p.PrevFieldName = p.AllNames.Add("_BasketIndex");
   p.PrevTypeName = p.AllNames.Add("LongInt");
 }

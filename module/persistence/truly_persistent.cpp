@@ -11,12 +11,10 @@
 void TPersistentClass::SetFields(TFieldsList* fields) {
   FieldsList = fields;
   PlainRanges.clear();
-  if (fields->Length == 0) return;
   // Registered fields tile the object after _BasketIndex, so these ranges
   // and the emptied fields cover the rest of it, alignment holes included.
-  const TTrulyPersistent probe;
-  int32_t start = static_cast<int32_t>(reinterpret_cast<const char*>(&probe._BasketIndex + 1) -
-                                       reinterpret_cast<const char*>(&probe));
+  int32_t start =
+      BasketIndexOffset() + static_cast<int32_t>(sizeof(TTrulyPersistent::_BasketIndex));
   for (int32_t i = 0; i < fields->Length; ++i) {
     const TFieldInfo& field = (*fields)[i];
     const TTypeDescription& type = *TypeRecord(field.TypeIndex).TypeInfo;
@@ -59,6 +57,12 @@ void TTrulyPersistent::Load() {
 void TTrulyPersistent::RegisterField(const char* name, const void* field, size_t size,
                                      std::string_view type_name, bool skip) {
   RegisterFieldOf(*this, name, field, size, type_name, skip);
+}
+
+int32_t BasketIndexOffset() {
+  const TTrulyPersistent probe;
+  return static_cast<int32_t>(reinterpret_cast<const char*>(&probe._BasketIndex) -
+                              reinterpret_cast<const char*>(&probe));
 }
 
 namespace {

@@ -34,14 +34,14 @@
 // from a basket holds zero wherever the basket has no value.
 struct TBlank {};
 
-// One per persistent class: what the registry needs to know of it, and the
-// five values the writer and reader keep per class.
 // A span of an object's bytes.
 struct TByteRange {
   int32_t Offset;
   int32_t Bytes;
 };
 
+// One per persistent class: what the registry needs to know of it, and the
+// five values the writer and reader keep per class.
 struct TPersistentClass {
   const char* Name;
   TTrulyPersistent* (*ConstructBlank)(void* memory);
@@ -156,6 +156,10 @@ class TTrulyPersistent : public TObject {
   void RegisterField(const char* name, const void* field, size_t size, std::string_view type_name,
                      bool skip);
 };
+
+// Where _BasketIndex lies in every persistent object, right after the
+// vtable; registered fields follow it.
+int32_t BasketIndexOffset();
 
 // A blank object of the class: constructed with TBlank, every registered
 // field empty or zero.
