@@ -71,5 +71,7 @@ class EMd2Format : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Decodes a whole MD2 file; throws EMd2Format on anything malformed.
+// Decodes a whole MD2 file; throws EMd2Format on anything malformed. Bytes
+// past the header's end offset are not the model's; frames step by the
+// header's frame size; a header with no command words has no commands.
 TMd2Contents ParseMd2(const uint8_t* data, size_t size);
