@@ -1,5 +1,6 @@
 #include "host/config/ini_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -45,14 +46,21 @@ bool HasLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != text.npos;
 }
 
+// Reading drops them, and before a key they would hide a ';', '#' or '['
+// that turns the line into a comment or a header.
+bool HasOuterBlanks(std::string_view text) {
+  return !text.empty() &&
+         (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t');
+}
+
 // Names and values that would not read back as written, or would break the
 // file's structure, are refused instead of being stored.
 void CheckWritable(std::string_view section, std::string_view key, std::string_view value) {
-  const bool bad_section =
-      section.empty() || HasLineBreak(section) || section.find(']') != section.npos;
+  const bool bad_section = section.empty() || HasLineBreak(section) ||
+                           section.find(']') != section.npos || HasOuterBlanks(section);
   const bool bad_key = key.empty() || HasLineBreak(key) || key.find('=') != key.npos ||
-                       key.find_first_of(";#[") == 0;
-  if (bad_section || bad_key || HasLineBreak(value)) {
+                       key.find_first_of(";#[") == 0 || HasOuterBlanks(key);
+  if (bad_section || bad_key || HasLineBreak(value) || HasOuterBlanks(value)) {
     throw std::invalid_argument("An INI file cannot hold the value of \"" + std::string(key) +
                                 "\" in section \"" + std::string(section) + "\".");
   }
@@ -62,86 +70,102 @@ void CheckWritable(std::string_view section, std::string_view key, std::string_v
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
   std::string text;
-  if (ReadWholeFile(path_, text)) Parse(text);
+  if (ReadWholeFile(path_, text)) Parse(std::move(text));
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view default_value) const {
-  if (const Section* s = FindSection(AsciiUpper(section))) {
-    const std::string upper_key = AsciiUpper(key);
-    for (const Entry& e : s->entries) {
-      if (e.upper_key == upper_key) return e.value;
-    }
+  const auto s = section_index_.find(AsciiUpper(section));
+  if (s != section_index_.end()) {
+    const Section& found = sections_[s->second];
+    const auto e = found.index.find(AsciiUpper(key));
+    if (e != found.index.end()) return found.entries[e->second].value;
   }
   return std::string(default_value);
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   CheckWritable(section, key, value);
-  Section& s = SectionForWrite(section);
-  const std::string upper_key = AsciiUpper(key);
-  for (Entry& e : s.entries) {
-    if (e.upper_key != upper_key) continue;
+  const size_t place = SectionPlace(section);
+  Section& s = sections_[place];
+  const auto [found, added] = s.index.try_emplace(AsciiUpper(key), s.entries.size());
+  if (!added) {
+    Entry& e = s.entries[found->second];
     if (e.value == value) return;
     e.value = value;
     e.changed = true;
     modified_ = true;
     return;
   }
-  Entry added;
-  added.key = key;
-  added.upper_key = upper_key;
-  added.value = value;
-  added.changed = true;
-  s.entries.push_back(std::move(added));
+  Entry& e = s.entries.emplace_back();
+  e.key = key;
+  e.value = value;
+  e.changed = true;
   modified_ = true;
 }
 
 void TIniFile::UpdateFile() {
   if (!modified_) return;
-  const std::string text = Render();
+  std::string text = Render();
   std::string error;
   if (!platform::WriteFileAtomically(path_, text, error)) {
     throw std::runtime_error("Cannot write \"" + path_ + "\": " + error);
   }
   // The written text is now the file: take its line numbers afresh.
-  Parse(text);
+  Parse(std::move(text));
 }
 
-void TIniFile::Parse(std::string_view text) {
+void TIniFile::Parse(std::string text) {
+  text_ = std::move(text);
   lines_.clear();
   sections_.clear();
+  section_index_.clear();
   modified_ = false;
-  byte_order_mark_ = text.starts_with(kUtf8Mark);
-  if (byte_order_mark_) text.remove_prefix(kUtf8Mark.size());
-  const size_t first_break = text.find('\n');
-  crlf_ = first_break != text.npos && first_break > 0 && text[first_break - 1] == '\r';
+  std::string_view rest = text_;
+  byte_order_mark_ = rest.starts_with(kUtf8Mark);
+  if (byte_order_mark_) rest.remove_prefix(kUtf8Mark.size());
+  const size_t first_break = rest.find('\n');
+  crlf_ = first_break != rest.npos && first_break > 0 && rest[first_break - 1] == '\r';
 
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines_.emplace_back(line);
-    text.remove_prefix(end == text.npos ? text.size() : end + 1);
+  lines_.reserve(std::count(rest.begin(), rest.end(), '\n') + 1);
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    const size_t size = end == rest.npos ? rest.size() : end;
+    const bool cr = size > 0 && rest[size - 1] == '\r';
+    lines_.push_back({static_cast<size_t>(rest.data() - text_.data()), size - cr});
+    rest.remove_prefix(end == rest.npos ? rest.size() : end + 1);
   }
 
-  Section* current = nullptr;
+  size_t current = kNoSection;
   for (size_t i = 0; i < lines_.size(); ++i) ParseLine(i, current);
+
+  // Each section's index is made once its keys are counted, so that it
+  // never grows while the file is read. Of repeated keys the first is kept,
+  // as the first value is the one read.
+  for (Section& s : sections_) {
+    s.index.reserve(s.entries.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < s.entries.size(); ++i) {
+      if (!s.index.try_emplace(AsciiUpper(s.entries[i].key), kept).second) continue;
+      if (kept != i) s.entries[kept] = std::move(s.entries[i]);
+      ++kept;
+    }
+    s.entries.erase(s.entries.begin() + kept, s.entries.end());
+  }
 }
 
 // Keys before the first section header go to a section with an empty name.
-// A repeated section continues the first one; a repeated key is ignored, as
-// the first value is the one read.
-void TIniFile::ParseLine(size_t index, Section*& current) {
-  const std::string_view line = lines_[index];
+// A repeated section continues the first one.
+void TIniFile::ParseLine(size_t index, size_t& current) {
+  const std::string_view line = LineText(index);
   const size_t begin = line.find_first_not_of(kBlanks);
   if (begin == line.npos || line[begin] == ';' || line[begin] == '#') return;
 
   if (line[begin] == '[') {
     const size_t close = line.find(']', begin);
     if (close == line.npos) return;
-    current = &SectionForWrite(Trim(line.substr(begin + 1, close - begin - 1)));
-    current->last_line = index;
+    current = SectionPlace(Trim(line.substr(begin + 1, close - begin - 1)));
+    sections_[current].last_line = index;
     return;
   }
 
@@ -149,79 +173,82 @@ void TIniFile::ParseLine(size_t index, Section*& current) {
   if (equals == line.npos) return;
   const std::string_view key = Trim(line.substr(begin, equals - begin));
   if (key.empty()) return;
-  if (current == nullptr) current = &SectionForWrite("");
-  current->last_line = index;
+  if (current == kNoSection) current = SectionPlace("");
+  Section& s = sections_[current];
+  s.last_line = index;
 
-  const std::string upper_key = AsciiUpper(key);
-  for (const Entry& e : current->entries) {
-    if (e.upper_key == upper_key) return;
-  }
-  Entry entry;
+  Entry& entry = s.entries.emplace_back();
   entry.key = key;
-  entry.upper_key = upper_key;
   const size_t after_equals = line.find_first_not_of(" \t", equals + 1);
   entry.value_column = after_equals == line.npos ? line.size() : after_equals;
   entry.value = Trim(line.substr(entry.value_column));
   entry.line = index;
-  current->entries.push_back(std::move(entry));
+}
+
+std::string_view TIniFile::LineText(size_t index) const {
+  return std::string_view(text_).substr(lines_[index].begin, lines_[index].size);
 }
 
 std::string TIniFile::Render() const {
-  std::vector<std::string> lines = lines_;
-  std::vector<std::vector<std::string>> inserted_after(lines_.size());
+  // Changed lines and the keys added after a line, in line order; keys
+  // added after the same line keep the order they were written in.
+  struct Edit {
+    size_t line;
+    bool replaces;  // else goes after the line
+    std::string text;
+  };
+  std::vector<Edit> edits;
   std::vector<std::string> appended;
+  const bool ends_blank = lines_.empty() || Trim(LineText(lines_.size() - 1)).empty();
 
   for (const Section& s : sections_) {
     const bool new_section = s.last_line == kNoLine;
     if (new_section) {
-      if (!appended.empty() || (!lines.empty() && !Trim(lines.back()).empty())) {
-        appended.emplace_back();
-      }
+      if (!appended.empty() || !ends_blank) appended.emplace_back();
       appended.push_back("[" + s.name + "]");
     }
     for (const Entry& e : s.entries) {
       if (!e.changed) continue;
       if (e.line != kNoLine) {
-        lines[e.line] = lines_[e.line].substr(0, e.value_column) + e.value;
+        edits.push_back(
+            {e.line, true, std::string(LineText(e.line).substr(0, e.value_column)) + e.value});
       } else if (new_section) {
         appended.push_back(e.key + "=" + e.value);
       } else {
-        inserted_after[s.last_line].push_back(e.key + "=" + e.value);
+        edits.push_back({s.last_line, false, e.key + "=" + e.value});
       }
     }
   }
+  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+    return a.line != b.line ? a.line < b.line : a.replaces > b.replaces;
+  });
 
   const std::string_view line_break = crlf_ ? "\r\n" : "\n";
+  size_t size = kUtf8Mark.size() + text_.size() + lines_.size() * line_break.size();
+  for (const Edit& edit : edits) size += edit.text.size() + line_break.size();
+  for (const std::string& line : appended) size += line.size() + line_break.size();
+
   std::string text(byte_order_mark_ ? kUtf8Mark : "");
-  auto put = [&](const std::string& line) {
+  text.reserve(size);
+  auto put = [&](std::string_view line) {
     text += line;
     text += line_break;
   };
-  for (size_t i = 0; i < lines.size(); ++i) {
-    put(lines[i]);
-    for (const std::string& line : inserted_after[i]) put(line);
+  auto edit = edits.begin();
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (edit != edits.end() && edit->line == i && edit->replaces) {
+      put((edit++)->text);
+    } else {
+      put(LineText(i));
+    }
+    for (; edit != edits.end() && edit->line == i; ++edit) put(edit->text);
   }
   for (const std::string& line : appended) put(line);
   return text;
 }
 
-const TIniFile::Section* TIniFile::FindSection(std::string_view upper_name) const {
-  for (const Section& s : sections_) {
-    if (s.upper_name == upper_name) return &s;
-  }
-  return nullptr;
-}
-
-TIniFile::Section* TIniFile::FindSection(std::string_view upper_name) {
-  return const_cast<Section*>(std::as_const(*this).FindSection(upper_name));
-}
-
-TIniFile::Section& TIniFile::SectionForWrite(std::string_view name) {
-  const std::string upper_name = AsciiUpper(name);
-  if (Section* s = FindSection(upper_name)) return *s;
-  Section added;
-  added.name = name;
-  added.upper_name = upper_name;
-  sections_.push_back(std::move(added));
-  return sections_.back();
+size_t TIniFile::SectionPlace(std::string_view name) {
+  const auto [found, added] = section_index_.try_emplace(AsciiUpper(name), sections_.size());
+  if (added) sections_.emplace_back().name = name;
+  return found->second;
 }

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "shared/zok_object.h"
@@ -27,7 +27,8 @@ class TIniFile : public TObject {
 
   // Changes the value in memory only. Throws std::invalid_argument for names
   // and values that one INI line cannot hold (line breaks, '=' in a key,
-  // ']' in a section name, an empty section or key name).
+  // ']' in a section name, an empty section or key name, blanks at either
+  // end of a name or value).
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
   // True while written values have not reached the disk.
@@ -40,33 +41,43 @@ class TIniFile : public TObject {
 
  private:
   static constexpr size_t kNoLine = static_cast<size_t>(-1);
+  static constexpr size_t kNoSection = static_cast<size_t>(-1);
 
   struct Entry {
     std::string key;  // as spelt where it was first seen
-    std::string upper_key;
     std::string value;
     size_t line = kNoLine;    // kNoLine: not in the file yet
     size_t value_column = 0;  // where the value starts in that line
     bool changed = false;
   };
   struct Section {
-    std::string name;
-    std::string upper_name;
+    std::string name;            // as spelt where it was first seen
     size_t last_line = kNoLine;  // header or last key; kNoLine: not in the file yet
-    std::vector<Entry> entries;
+    std::vector<Entry> entries;  // in file order, then in the order written
+    std::unordered_map<std::string, size_t> index;  // upper-cased key to its entry
+  };
+  struct Line {
+    size_t begin;  // in text_
+    size_t size;   // without the line break
   };
 
-  void Parse(std::string_view text);
-  void ParseLine(size_t index, Section*& current);
+  void Parse(std::string text);
+  void ParseLine(size_t index, size_t& current);
+  std::string_view LineText(size_t index) const;
   std::string Render() const;
-  Section* FindSection(std::string_view upper_name);
-  const Section* FindSection(std::string_view upper_name) const;
-  Section& SectionForWrite(std::string_view name);
+  // The place of the section in sections_, added when absent.
+  size_t SectionPlace(std::string_view name);
 
   std::string path_;
-  std::vector<std::string> lines_;  // without their line breaks
-  std::deque<Section> sections_;    // in the order they first appear; grows without moving
-  bool byte_order_mark_ = false;    // UTF-8 mark before the first line
-  bool crlf_ = false;               // the file breaks its lines with "\r\n"
+  std::string text_;  // the file as last read or written
+  std::vector<Line> lines_;
+  std::vector<Section> sections_;  // in the order they first appear
+  // Hash indexes keep loading, reading and writing in time proportional to
+  // the file's size. They hold places, not pointers, so that a copy of the
+  // object stays sound.
+  std::unordered_map<std::string, size_t> section_index_;  // by upper-cased name
+
+  bool byte_order_mark_ = false;  // UTF-8 mark before the first line
+  bool crlf_ = false;             // the file breaks its lines with "\r\n"
   bool modified_ = false;
 };

@@ -180,6 +180,114 @@ INSTANTIATE_TEST_SUITE_P(
         WriteBackCase{"NewFile", "", {{"a", "k", "v"}}, "[a]\nk=v\n"}),
     [](const testing::TestParamInfo<WriteBackCase>& info) { return info.param.name; });
 
+struct Read {
+  const char* section;
+  const char* key;
+  const char* expected;
+};
+
+struct LookupCase {
+  const char* name;
+  const char* before;
+  std::vector<Write> writes;
+  std::vector<Read> reads;
+  const char* after;
+};
+
+class IniFileLookup : public IniFileTest, public testing::WithParamInterface<LookupCase> {
+ protected:
+  static void ExpectReads(const TIniFile& ini, const std::vector<Read>& reads, const char* when) {
+    for (const Read& r : reads) {
+      EXPECT_EQ(ini.ReadString(r.section, r.key, kAbsent), r.expected)
+          << when << ": " << r.section << " / " << r.key;
+    }
+  }
+};
+
+// Names in other cases, repeated keys and sections: the same entry is found
+// before the file is written back, after, and in a fresh load.
+TEST_P(IniFileLookup, FindsTheSameEntryBeforeAndAfterWriteBack) {
+  const LookupCase& c = GetParam();
+  TIniFile ini = Load(c.before);
+  for (const Write& w : c.writes) ini.WriteString(w.section, w.key, w.value);
+  ExpectReads(ini, c.reads, "written");
+  ini.UpdateFile();
+  EXPECT_EQ(dir_.Read("test.ini"), c.after);
+  ExpectReads(ini, c.reads, "updated");
+  ExpectReads(TIniFile(Path()), c.reads, "reloaded");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IniFileNames, IniFileLookup,
+    testing::Values(
+        LookupCase{"KeyRenamedOnlyByCase",
+                   "[a]\nk=1\n",
+                   {{"a", "Depth", "1"}, {"a", "DEPTH", "2"}, {"A", "K", "3"}},
+                   {{"a", "depth", "2"}, {"a", "k", "3"}},
+                   "[a]\nk=3\nDepth=2\n"},
+        LookupCase{"SectionRenamedOnlyByCase",
+                   "[Video]\nw=1\n",
+                   {{"Controls", "Jump", "x"}, {"CONTROLS", "Fire", "y"}, {"VIDEO", "h", "2"}},
+                   {{"controls", "jump", "x"}, {"Controls", "FIRE", "y"}, {"video", "h", "2"}},
+                   "[Video]\nw=1\nh=2\n\n[Controls]\nJump=x\nFire=y\n"},
+        LookupCase{"RepeatedSectionTakesNewKeysAfterItsLastKey",
+                   "[a]\nx=1\n[b]\ny=2\n[A]\nz=3\n\n[c]\nw=4\n",
+                   {{"a", "new", "5"}, {"a", "z", "6"}},
+                   {{"a", "x", "1"}, {"a", "z", "6"}, {"a", "new", "5"}, {"b", "y", "2"}},
+                   "[a]\nx=1\n[b]\ny=2\n[A]\nz=6\nnew=5\n\n[c]\nw=4\n"},
+        LookupCase{"KeyRepeatedInRepeatedSection",
+                   "[a]\nk=1\n[b]\n[A]\nK=2\nj=3\n",
+                   {{"a", "k", "9"}},
+                   {{"a", "k", "9"}, {"a", "j", "3"}},
+                   "[a]\nk=9\n[b]\n[A]\nK=2\nj=3\n"},
+        LookupCase{"KeysAfterARepeatedKeyKeepTheirLines",
+                   "[a]\nk=1\nK=2\nx=3\n",
+                   {{"a", "x", "9"}, {"a", "n", "7"}},
+                   {{"a", "k", "1"}, {"a", "x", "9"}, {"a", "n", "7"}},
+                   "[a]\nk=1\nK=2\nx=9\nn=7\n"},
+        LookupCase{"EmptyHeaderContinuesTheKeysBeforeAnyHeader",
+                   "k=1\n[ ]\nj=2\n[a]\n",
+                   {{"a", "x", "3"}},
+                   {{"", "k", "1"}, {"", "j", "2"}, {"a", "x", "3"}},
+                   "k=1\n[ ]\nj=2\n[a]\nx=3\n"}),
+    [](const testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
+
+// Enough sections and keys written after loading for every index to grow
+// many times over; keys go to their sections in the order written and new
+// sections to the end in the order first written.
+TEST_F(IniFileTest, ManyWrittenKeysAndSectionsKeepTheirPlaces) {
+  constexpr int kSections = 60;
+  constexpr int kKeys = 40;
+  TIniFile ini = Load("[s0]\nold=1\n");
+  for (int k = 0; k < kKeys; ++k) {
+    for (int s = 0; s < kSections; ++s) {
+      ini.WriteString("s" + std::to_string(s), "key" + std::to_string(k), std::to_string(s * k));
+    }
+  }
+  std::string expected = "[s0]\nold=1\n";
+  for (int s = 0; s < kSections; ++s) {
+    if (s > 0) expected += "\n[s" + std::to_string(s) + "]\n";
+    for (int k = 0; k < kKeys; ++k) {
+      expected += "key" + std::to_string(k) + "=" + std::to_string(s * k) + "\n";
+    }
+  }
+  auto expect_all = [&](const TIniFile& file, const char* when) {
+    EXPECT_EQ(file.ReadString("S0", "OLD", kAbsent), "1") << when;
+    for (int s = 0; s < kSections; ++s) {
+      for (int k = 0; k < kKeys; ++k) {
+        ASSERT_EQ(file.ReadString("S" + std::to_string(s), "KEY" + std::to_string(k), kAbsent),
+                  std::to_string(s * k))
+            << when << ": s" << s << " / key" << k;
+      }
+    }
+  };
+  expect_all(ini, "written");
+  ini.UpdateFile();
+  EXPECT_EQ(dir_.Read("test.ini"), expected);
+  expect_all(ini, "updated");
+  expect_all(TIniFile(Path()), "reloaded");
+}
+
 TEST_F(IniFileTest, SecondUpdateBuildsOnTheFirst) {
   TIniFile ini = Load("[a]\nk=1\n");
   ini.WriteString("a", "n", "2");
@@ -202,10 +310,14 @@ TEST_F(IniFileTest, UnchangedValuesWriteNothing) {
 
 TEST_F(IniFileTest, RefusesWhatOneLineCannotHold) {
   TIniFile ini = Load("[a]\nk=1\n");
+  // Blanks around a name or value would be gone on reading, and before a
+  // key would hide a comment or a header.
   const std::vector<Write> refused = {
-      {"a", "k", "1\n[main]"}, {"a", "k", "x\ry"}, {"a", "k=x", "1"},
-      {"a", "", "1"},          {"a]", "k", "1"},   {"", "k", "1"},
-      {"a\nb", "k", "1"},      {"a", ";k", "1"},   {"a", "[k]", "1"},
+      {"a", "k", "1\n[main]"}, {"a", "k", "x\ry"}, {"a", "k=x", "1"},   {"a", "", "1"},
+      {"a]", "k", "1"},        {"", "k", "1"},     {"a\nb", "k", "1"},  {"a", ";k", "1"},
+      {"a", "[k]", "1"},       {"a", " k", "1"},   {"a", "k\t", "1"},   {" a", "k", "1"},
+      {"a\t", "k", "1"},       {"a", " ;k", "1"},  {"a", "\t[b]", "1"}, {"a", "k", " 1"},
+      {"a", "k", "1 "},
   };
   for (const Write& w : refused) {
     EXPECT_THROW(ini.WriteString(w.section, w.key, w.value), std::invalid_argument)
