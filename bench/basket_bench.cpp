@@ -62,8 +62,13 @@ constexpr int32_t kItems = 100000;
   };                                                           \
   }
 
+enum TShade : int32_t { sh_Light, sh_Mid, sh_Dark };
+const TTypeDescription kShades = EnumDescription("TShade", {"sh_Light", "sh_Mid", "sh_Dark"});
+
 ZOK_BENCH_ITEM(same, , )
 ZOK_BENCH_ITEM(changed, int32_t added, RegField("f_added", added, zt::LongInt))
+// Enumerations inside the block are checked after it is read.
+ZOK_BENCH_ITEM(shaded, TShade shade, RegType(kShades); RegField("f_shade", shade, kShades))
 
 // The same graph for boost.
 struct TBoostItem {
@@ -92,23 +97,29 @@ std::string ItemName(int32_t i) {
   return "item number " + std::to_string(i);
 }
 
-std::unique_ptr<same::TRoot> MakeBasketGraph() {
-  auto root = std::make_unique<same::TRoot>();
+template <class TRoot, class TItem>
+std::unique_ptr<TRoot> MakeBasketGraph(void (*fill)(TItem&, int32_t) = nullptr) {
+  auto root = std::make_unique<TRoot>();
   root->items = new TArrayOfTrulyPersistent;
   root->items->Owns = true;
   root->items->Resize(kItems);
   for (int32_t i = 0; i < kItems; ++i) {
-    auto* item = new same::TItem();
+    auto* item = new TItem();
     item->id = i;
     item->weight = i * 0.5f;
     item->name = ItemName(i);
     item->values = new TAOI;
     item->values->Resize(3);
     for (int32_t j = 0; j < 3; ++j) (*item->values)[j] = i + j;
-    item->ref = i > 0 ? static_cast<same::TItem*>(root->items->GetItem(i / 2)) : nullptr;
+    item->ref = i > 0 ? static_cast<TItem*>(root->items->GetItem(i / 2)) : nullptr;
+    if (fill != nullptr) fill(*item, i);
     root->items->SetItem(i, item);
   }
   return root;
+}
+
+std::unique_ptr<same::TRoot> MakeBasketGraph() {
+  return MakeBasketGraph<same::TRoot, same::TItem>();
 }
 
 std::unique_ptr<TBoostRoot> MakeBoostGraph() {
@@ -174,6 +185,19 @@ void BM_BoostWrite(benchmark::State& state) {
 void BM_BasketRead(benchmark::State& state) {
   TMemoryBasketIo io;
   SaveBasketGraph(io);
+  for (auto _ : state) LoadBasket(io);
+}
+
+// The unchanged read of the same graph with an enumeration in every item.
+void BM_BasketReadEnumeration(benchmark::State& state) {
+  TMemoryBasketIo io;
+  InitTypeRegistry();
+  RegClass<shaded::TRoot>();
+  {
+    auto root = MakeBasketGraph<shaded::TRoot, shaded::TItem>(
+        [](shaded::TItem& item, int32_t i) { item.shade = static_cast<TShade>(i % 3); });
+    SaveBasket(io, *root);
+  }
   for (auto _ : state) LoadBasket(io);
 }
 
@@ -271,6 +295,7 @@ void BM_AllocationFloor(benchmark::State& state) {
 BENCHMARK(BM_BasketWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BasketRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BasketReadEnumeration)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BasketReadChangedClass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandWrittenRead)->Unit(benchmark::kMillisecond);

@@ -26,9 +26,14 @@ TLoadConversion& ConversionOfLastLoad() {
   return conversion;
 }
 
+[[noreturn]] void NoBasketRead() {
+  DataCorrupt("No basket is being read.");
+}
+
+// Small enough to inline: every object reference read comes through here.
 TReaderState& Reader() {
   std::unique_ptr<TReaderState>& state = ReaderHolder();
-  if (!state) DataCorrupt("No basket is being read.");
+  if (!state) NoBasketRead();
   return *state;
 }
 
@@ -53,13 +58,15 @@ void ReadTables(TReaderState& state, TWordStream& stream, const std::string& sig
 
 // The fast path needs the stored and current field lists to agree field
 // for field: the same names and types in the same order, the same Skip
-// flags, and enumerations whose values did not change.
+// flags, and enumerations, arrays of them included, whose values did not
+// change.
 bool SameLayout(const TReaderState& state, const TFieldsList& stored, const TFieldsList& current) {
   if (stored.Length != current.Length) return false;
   for (int32_t i = 0; i < stored.Length; ++i) {
     const TFieldInfo& sf = stored[i];
     if (sf.Match != i || (sf.Skip != 0) != (current[i].Skip != 0)) return false;
-    if (TypeRecord(sf.TypeIndex).Kind == fk_enum && state.EnumSame[sf.TypeIndex] == 0) return false;
+    const TEnumStorage storage = EnumStorageOf(sf.TypeIndex);
+    if (storage.Count > 0 && state.EnumSame[storage.EnumType] == 0) return false;
   }
   return true;
 }
@@ -74,7 +81,7 @@ void BuildLoadingScenarios(TReaderState& state) {
     k.LocalFieldsList = state.B_Fields.Row(i);
     k.LocalClassIndex = i;
     if (SameLayout(state, *k.LocalFieldsList, *k.FieldsList)) {
-      BuildScenario(k);
+      BuildScenario(k, fio_Load);
       ++state.Conversion.ClassesSame;
     } else {
       k.ScenarioIndex = -1;
@@ -127,6 +134,18 @@ void ClearObjectReferences(TTrulyPersistent& object) {
     if (TypeRecord((*fields)[i].TypeIndex).Kind == fk_Class) {
       std::memset(base + (*fields)[i].Offset, 0, sizeof(TTrulyPersistent*));
     }
+  }
+}
+
+// An array of enumerations is read as words; its ordinals are translated
+// one by one, as an enumeration field's are.
+void TranslateStoredOrdinals(int32_t type_index, uint8_t* field) {
+  const TEnumStorage storage = EnumStorageOf(type_index);
+  for (int32_t k = 0; k < storage.Count; ++k) {
+    uint32_t stored;
+    std::memcpy(&stored, field + 4 * k, sizeof stored);
+    const int32_t ordinal = TranslateEnumOrdinal(storage.EnumType, stored);
+    std::memcpy(field + 4 * k, &ordinal, sizeof ordinal);
   }
 }
 
@@ -227,10 +246,13 @@ const TLoadConversion& LastLoadConversion() {
   return ConversionOfLastLoad();
 }
 
+void EnumOrdinalBeyondStoredValues() {
+  DataCorrupt("An enumeration value is beyond the stored values.");
+}
+
 int32_t TranslateEnumOrdinal(int32_t type_index, uint32_t stored_ordinal) {
   const std::vector<int32_t>& map = Reader().EnumMap[type_index];
-  if (stored_ordinal >= map.size())
-    DataCorrupt("An enumeration value is beyond the stored values.");
+  if (stored_ordinal >= map.size()) EnumOrdinalBeyondStoredValues();
   return map[stored_ordinal];
 }
 
@@ -251,7 +273,9 @@ void LoadFieldByField(TTrulyPersistent& object) {
     if (type.Handler != nullptr) {
       type.Handler(keep ? base + current[sf.Match].Offset : nullptr, keep ? fio_Load : fio_Skip);
     } else if (keep) {
-      stream.ReadWords(base + current[sf.Match].Offset, WordsOfSize(type.Size));
+      uint8_t* field = base + current[sf.Match].Offset;
+      stream.ReadWords(field, WordsOfSize(type.Size));
+      if (type.Kind == fk_binary) TranslateStoredOrdinals(sf.TypeIndex, field);
     } else {
       stream.SkipWords(WordsOfSize(type.Size));
     }

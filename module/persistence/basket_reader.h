@@ -50,6 +50,8 @@ struct TLoadConversion {
 };
 const TLoadConversion& LastLoadConversion();
 
-// Used by the field handlers and TTrulyPersistent::Load.
+// Used by the field handlers, the scenarios and TTrulyPersistent::Load.
+// A stored ordinal beyond the stored values is corrupt data, on either path.
+[[noreturn]] void EnumOrdinalBeyondStoredValues();
 int32_t TranslateEnumOrdinal(int32_t type_index, uint32_t stored_ordinal);
 void LoadFieldByField(TTrulyPersistent& object);

@@ -73,7 +73,7 @@ void BeginSave(TWordStream& stream, const std::string& name, int32_t kind,
     session.ScenarioTable.clear();
     const TPersistenceRegistry& p = Persistence();
     for (int32_t c = 0; c < p.ClassTypes.Length; ++c) {
-      BuildScenario(*p.Registry[p.ClassTypes[c]].ClassRef);
+      BuildScenario(*p.Registry[p.ClassTypes[c]].ClassRef, fio_Save);
     }
     ModuleVerboseLog(u"Saving scenarios built.", {});
   } catch (...) {

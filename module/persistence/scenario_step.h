@@ -11,12 +11,17 @@ enum TFieldOperation : int32_t { fio_Load, fio_Save, fio_Skip };
 // meaningless.
 using TFieldHandler = void (*)(void* field, TFieldOperation operation);
 
+// A step is a handler step, a run of plain words, a check or the end. A
+// check follows the runs: the ordinal at Offset, read with its run, must
+// be below Values, so a damaged block cannot leave an enumeration out of
+// its range.
 struct TScenarioStep {
-  // The field's handler; null for a run of plain words.
+  // The field's handler; null for a run, a check and the end.
   TFieldHandler Handler;
   // The type the handler serves, for handlers that need it (enumerations,
-  // object references).
+  // object references); the enumeration of a check.
   int32_t TypeIndex;
   int32_t Offset;  // bytes from the object's start
-  int32_t Words;   // words of a run
+  int32_t Words;   // words of a run; 0 for the other steps
+  int32_t Values;  // a check's value count; 0 for the other steps
 };

@@ -223,6 +223,18 @@ void RegType(const std::string& name, const TTypeDescription& element, int32_t s
   ModuleVerboseLog(u"  New type: %0 (%1 / %2)", {WideText(name), size, FieldKindName(fk_binary)});
 }
 
+TEnumStorage EnumStorageOf(int32_t type_index) {
+  int32_t count = 1;
+  const TTypeRecord* type = &TypeRecord(type_index);
+  while (type->Kind == fk_binary && type->ElementCount > 0) {
+    count *= type->ElementCount;
+    type_index = type->ElementType;
+    type = &TypeRecord(type_index);
+  }
+  if (type->Kind != fk_enum) return {};
+  return {type_index, count};
+}
+
 int32_t TypeCount() {
   return Persistence().Registry.Length;
 }

@@ -62,6 +62,14 @@ void RegType(const std::string& name, const TTypeDescription& element, int32_t s
 inline const TTypeRecord& TypeRecord(int32_t type_index) {
   return Persistence().Registry[type_index];
 }
+// The enumeration whose ordinals a field of this type holds, and how many:
+// one for an enumeration, every element for an array of one (arrays of
+// such arrays too); Count is 0 for the other types.
+struct TEnumStorage {
+  int32_t EnumType = -1;
+  int32_t Count = 0;
+};
+TEnumStorage EnumStorageOf(int32_t type_index);
 int32_t TypeCount();
 // The first type registered under name or under the name it is an alias
 // of; -1 when there is none.

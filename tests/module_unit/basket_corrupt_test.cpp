@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "module/persistence/basket_session.h"
 #include "persistence_classes.h"
@@ -60,6 +62,9 @@ TEST_F(BasketCorruptTest, DamagedBasketsAreRefused) {
        "A class index is beyond the class table."},
       {"root of a foreign class", [&](auto& w) { w[start + 1] = 0; },
        "A reference holds an object of a foreign class."},
+      // Checked once the root's fields are read, its next node among them.
+      {"enumeration beyond its values", [&](auto& w) { w[start + 3] = 3; },
+       "An enumeration value is beyond the stored values."},
       {"truncated", [&](auto& w) { w.resize(next_at + 3); },
        "Attempt to read beyond the buffer boundary."},
       {"huge array length", [&](auto& w) { w[kEnumRows] = 0x7fffffff; },
@@ -116,6 +121,153 @@ TEST_F(BasketCorruptTest, ContainerArrayElementIsRefused) {
   Save(root);
   EXPECT_NE(FatalTextOf([&] { Load<TNode>(); }).find("An array of containers holds an element."),
             std::string::npos);
+}
+
+// The TColour of the build a test stands for: the enumeration of the
+// palettes' fields and of their array type TShades.
+const TTypeDescription* g_colours = &persistence_test::ColourType();
+
+using persistence_test::TColour;
+
+// An enumeration field and an array of them inside one block.
+class TPalette : public TTrulyPersistent {
+  ZOK_PERSISTENT_CLASS(TPalette, TTrulyPersistent)
+ public:
+  TPalette() = default;
+  void RegisterFields() override {
+    RegType(*g_colours);
+    RegType("TShades", *g_colours, sizeof shades);
+    RegField("f_a", a, zt::LongInt);
+    RegField("f_colour", colour, *g_colours);
+    RegField("f_shades", shades, "TShades");
+    RegField("f_c", c, zt::LongInt);
+  }
+  int32_t a;
+  TColour colour;
+  TColour shades[3];
+  int32_t c;
+};
+
+// An array of enumerations and no enumeration field.
+class TShading : public TTrulyPersistent {
+  ZOK_PERSISTENT_CLASS(TShading, TTrulyPersistent)
+ public:
+  TShading() = default;
+  void RegisterFields() override {
+    RegType(*g_colours);
+    RegType("TShades", *g_colours, sizeof shades);
+    RegField("f_a", a, zt::LongInt);
+    RegField("f_shades", shades, "TShades");
+  }
+  int32_t a;
+  TColour shades[3];
+};
+
+class EnumerationCorruptTest : public persistence_test::TPersistenceTest {
+ protected:
+  void TearDown() override {
+    g_colours = &persistence_test::ColourType();
+    TPersistenceTest::TearDown();
+  }
+  // Starts the registry over as a build with this TColour would.
+  static void Register(const TTypeDescription& colours) {
+    InitTypeRegistry();
+    g_colours = &colours;
+    RegClass<TPalette>();
+    RegClass<TShading>();
+  }
+  // The index of the root's body: after 0 and its class, at its first
+  // field, which holds kMark.
+  static size_t BodyOf(const std::vector<uint32_t>& words, const TPersistentClass& root) {
+    const auto root_class = static_cast<uint32_t>(root.ClassIndex);
+    for (size_t i = 0; i + 2 < words.size(); ++i) {
+      if (words[i] == 0 && words[i + 1] == root_class && words[i + 2] == kMark) return i + 2;
+    }
+    ADD_FAILURE() << "no root";
+    return 0;
+  }
+  static constexpr uint32_t kMark = 0x5eed5eed;
+};
+
+TEST_F(EnumerationCorruptTest, OrdinalsBeyondTheStoredValuesAreRefusedOnBothPaths) {
+  Register(persistence_test::ColourType());
+  TPalette saved{};
+  saved.a = kMark;
+  saved.colour = persistence_test::cl_Green;
+  saved.shades[0] = persistence_test::cl_Red;
+  saved.shades[1] = persistence_test::cl_Green;
+  saved.shades[2] = persistence_test::cl_Blue;
+  saved.c = 6;
+  Save(saved);
+  const std::vector<uint32_t> good = io.Words();
+  const size_t body = BodyOf(good, TPalette::StaticClass());
+  ASSERT_GT(body, 0u);
+  // A value appended since the save leaves the stored values as they were,
+  // three, and sends the class field by field.
+  const TTypeDescription appended =
+      EnumDescription("TColour", {"cl_Red", "cl_Green", "cl_Blue", "cl_Black"});
+  const struct {
+    const char* name;
+    const TTypeDescription& colours;
+    bool block;
+  } paths[] = {{"block copy", persistence_test::ColourType(), true},
+               {"field by field", appended, false}};
+  const struct {
+    const char* name;
+    size_t at;  // after the body's start
+  } places[] = {{"enumeration field", 1}, {"array element", 3}};
+  const struct {
+    uint32_t ordinal;
+    bool refused;
+  } ordinals[] = {{3, true}, {77, true}, {0xffffffffu, true}, {2, false}};
+  for (const auto& path : paths) {
+    for (const auto& place : places) {
+      for (const auto& ordinal : ordinals) {
+        SCOPED_TRACE(std::string(path.name) + ", " + place.name + ", " +
+                     std::to_string(ordinal.ordinal));
+        Register(path.colours);
+        std::vector<uint32_t> words = good;
+        words[body + place.at] = ordinal.ordinal;
+        io.SetWords(words);
+        TPalette* palette = nullptr;
+        const std::string text = FatalTextOf([&] { palette = Load<TPalette>(); });
+        EXPECT_EQ(TPalette::StaticClass().ScenarioIndex >= 0, path.block);
+        if (ordinal.refused) {
+          EXPECT_NE(text.find("Data corrupt: An enumeration value is beyond the stored values."),
+                    std::string::npos)
+              << text;
+          continue;
+        }
+        ASSERT_EQ(text, "");
+        EXPECT_EQ(palette->colour,
+                  place.at == 1 ? persistence_test::cl_Blue : persistence_test::cl_Green);
+        EXPECT_EQ(palette->shades[1],
+                  place.at == 3 ? persistence_test::cl_Blue : persistence_test::cl_Green);
+        EXPECT_EQ(palette->c, 6);
+      }
+    }
+  }
+}
+
+// Arrays of enumerations follow their enumeration as its fields do: a
+// changed one sends the class field by field and moves the ordinals, so a
+// removed or reordered value never leaves a stale ordinal behind.
+TEST_F(EnumerationCorruptTest, ArraysOfEnumerationsAreTranslated) {
+  Register(persistence_test::ColourType());
+  TShading saved{};
+  saved.a = 5;
+  saved.shades[0] = persistence_test::cl_Red;
+  saved.shades[1] = persistence_test::cl_Green;
+  saved.shades[2] = persistence_test::cl_Blue;
+  Save(saved);
+  const TTypeDescription reordered = EnumDescription("TColour", {"cl_Blue", "cl_Red", "cl_Green"});
+  Register(reordered);
+  const TShading* shading = Load<TShading>();
+  EXPECT_EQ(TShading::StaticClass().ScenarioIndex, -1);
+  EXPECT_EQ(shading->a, 5);
+  EXPECT_EQ(shading->shades[0], 1);  // cl_Red
+  EXPECT_EQ(shading->shades[1], 2);  // cl_Green
+  EXPECT_EQ(shading->shades[2], 0);  // cl_Blue
 }
 
 }  // namespace

@@ -37,10 +37,12 @@ class TSteps : public TTrulyPersistent {
   double d;
 };
 
-// A step as the test states it: words of a run, or 0 for a handler step.
+// A step as the test states it: words of a run, or 0 for a handler step;
+// a check has no words and the value count of its enumeration.
 struct TStep {
   int32_t offset;
   int32_t words;
+  int32_t values = 0;
   bool operator==(const TStep&) const = default;
 };
 
@@ -57,13 +59,13 @@ TEST_P(ScenarioSteps, RunsAndHandlerStepsInFieldOrder) {
   g_fields = GetParam().fields;
   RegClass<TSteps>();
   BasketSession().ScenarioTable.clear();
-  BuildScenario(TSteps::StaticClass());
+  BuildScenario(TSteps::StaticClass(), fio_Load);
   std::vector<TStep> steps;
   for (const TScenarioStep* step =
            BasketSession().ScenarioTable.data() + TSteps::StaticClass().ScenarioIndex;
-       step->Handler != nullptr || step->Words > 0; ++step) {
-    EXPECT_EQ(step->Handler != nullptr, step->Words == 0);
-    steps.push_back({step->Offset, step->Words});
+       step->Handler != nullptr || step->Words > 0 || step->Values > 0; ++step) {
+    EXPECT_EQ(step->Handler != nullptr || step->Values > 0, step->Words == 0);
+    steps.push_back({step->Offset, step->Words, step->Values});
   }
   EXPECT_EQ(steps, GetParam().steps);
 }
@@ -92,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Fields, ScenarioSteps,
                                                         t.RegField("e", t.e, zt::LongBool);
                                                         t.RegField("d", t.d, zt::Double);
                                                       },
-                                                      {{12, 4}, {32, 2}}},
+                                                      // The enumeration's check follows the
+                                                      // runs; booleans are not checked.
+                                                      {{12, 4}, {32, 2}, {20, 0, 3}}},
                                          ScenarioCase{"a_skipped_field_splits_the_block",
                                                       [](TSteps& t) {
                                                         t.RegField("a", t.a, zt::LongInt);
@@ -125,7 +129,7 @@ class ScenarioTest : public persistence_test::TPersistenceTest {};
 TEST_F(ScenarioTest, AStringBetweenPlainFieldsIsThreeSteps) {
   RegClass<TStringBetween>();
   BasketSession().ScenarioTable.clear();
-  BuildScenario(TStringBetween::StaticClass());
+  BuildScenario(TStringBetween::StaticClass(), fio_Save);
   const TScenarioStep* step =
       BasketSession().ScenarioTable.data() + TStringBetween::StaticClass().ScenarioIndex;
   EXPECT_EQ(step[0].Handler, nullptr);
