@@ -1,5 +1,6 @@
 #include "host/config/config_manager.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "host/core/paths.h"
 #include "host/core/text_utils.h"
 #include "host/messages/log.h"
+#include "host/messages/message_container.h"
 #include "host/platform/file_system.h"
 #include "shared/text_codes.h"
 
@@ -36,20 +38,29 @@ std::string CannotFindText(const std::string& path) {
          "\"\n\r\n\r";
 }
 
+std::string NotAnIniText(const std::string& path, const std::string& why) {
+  return "Configuration manager crashed.\n\rThe main configuration file,\n\r\"" + path + "\"\n\r" +
+         why;
+}
+
 std::string UnreadableText(const std::string& path, const std::string& failure) {
   return "Configuration manager crashed.\n\rMost probably, unable to read the main "
          "configuration file,\n\r\"" +
          path + "\"\n\r\n\rThe error message is \"" + failure + "\".";
 }
 
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(" \t") == text.npos;
+}
+
 // Decimal only, with an optional sign and surrounding blanks; the value
 // must fit 32 bits. Empty text is 0.
 bool ParseConfigInt(std::string_view text, int32_t& value) {
-  const size_t begin = text.find_first_not_of(" \t");
-  if (begin == text.npos) {
+  if (IsBlank(text)) {
     value = 0;
     return true;
   }
+  const size_t begin = text.find_first_not_of(" \t");
   text = text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
   const bool negative = text.front() == '-';
   if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
@@ -73,18 +84,44 @@ TConfigManager::TConfigManager(const std::string& own_ini_path) : file_name_(own
   AttachFile(own_ini_path);
 }
 
+std::string TConfigManager::OwnIniProblem() const {
+  const TIniFile& own = *inis_[0];
+  if (own.HoldsZeroBytes()) {
+    return NotAnIniText(file_name_,
+                        "is not a text file in UTF-8: it holds zero bytes (UTF-16 text, "
+                        "perhaps). Save it as UTF-8.");
+  }
+  if (!own.HoldsSettings()) {
+    return NotAnIniText(file_name_, "holds no settings: it is empty, or it is not an INI file.");
+  }
+  if (own.ReadString("main", "language", "").empty()) {
+    return NotAnIniText(file_name_,
+                        "sets no language: put language=english (or russian) in its [main] "
+                        "section.");
+  }
+  return {};
+}
+
 TConfigManager::~TConfigManager() {
-  // A file that cannot be saved must not keep the others from being saved.
+  if (!written_back_) WriteBack();
+}
+
+bool TConfigManager::WriteBack() {
+  written_back_ = true;
+  bool saved = true;
   for (int32_t i = 1; i < inis_.Length; ++i) {
     try {
       inis_[i]->UpdateFile();
     } catch (const std::exception& e) {
+      saved = false;
       RecordFailure([&] {
-        FatalErrorText("Configuration manager cannot save \"" + inis_[i]->FileName() +
-                       "\": " + e.what());
+        FatalErrorWide(Format(ChooseLiteral(u"Менеджер настроек не может сохранить \"%0\": %1",
+                                            u"Configuration manager cannot save \"%0\": %1"),
+                              {Utf8ToWide(inis_[i]->FileName()), Utf8ToWide(e.what())}));
       });
     }
   }
+  return saved;
 }
 
 bool TConfigManager::AttachFile(const std::string& path) {
@@ -101,12 +138,12 @@ bool TConfigManager::AttachFile(const std::string& path) {
     ini = std::make_unique<TIniFile>(path);
   } catch (const std::exception& e) {
     if (!container_ready) throw std::runtime_error(UnreadableText(path, e.what()));
-    FatalError(MI_ERROR_ACCESSING, {path});
+    FatalError(MI_ERROR_ACCESSING, {Utf8ToWide(path)});
   }
   inis_.Add(ini.get());
   ini.release();
   overrides_.Resize(inis_.Length);
-  VerboseLog(" %0 attached at pos %1.", {path, inis_.HighIndex()});
+  VerboseLog(" %0 attached at pos %1.", {Utf8ToWide(path), inis_.HighIndex()});
   return true;
 }
 
@@ -162,15 +199,24 @@ int32_t TConfigManager::ReadInt(const std::string& section, const std::string& k
   if (!Host().container_ready) {
     throw std::runtime_error(UnreadableText(path, "'" + text + "' is not a valid integer value"));
   }
-  FatalError(MI_ERROR_INVALID_CONFIG_PARAMETER_NO_LIM, {path, section, PlatformKey(key), text});
+  FatalError(
+      MI_ERROR_INVALID_CONFIG_PARAMETER_NO_LIM,
+      {Utf8ToWide(path), Utf8ToWide(section), Utf8ToWide(PlatformKey(key)), Utf8ToWide(text)});
+}
+
+int32_t TConfigManager::ReadIntLimited(const std::string& section, const std::string& key,
+                                       int32_t min, int32_t max, int32_t absent_value) {
+  if (IsBlank(ReadString(section, key))) return absent_value;
+  const int32_t value = ReadInt(section, key);
+  if (value >= min && value <= max) return value;
+  FatalError(MI_ERROR_INVALID_CONFIG_PARAMETER,
+             {Utf8ToWide(inis_[source_]->FileName()), Utf8ToWide(section),
+              Utf8ToWide(PlatformKey(key)), value, min, max});
 }
 
 int32_t TConfigManager::ReadIntLimited(const std::string& section, const std::string& key,
                                        int32_t min, int32_t max) {
-  const int32_t value = ReadInt(section, key);
-  if (value >= min && value <= max) return value;
-  FatalError(MI_ERROR_INVALID_CONFIG_PARAMETER,
-             {inis_[source_]->FileName(), section, PlatformKey(key), value, min, max});
+  return ReadIntLimited(section, key, min, max, min <= max ? std::clamp(0, min, max) : min);
 }
 
 bool TConfigManager::ReadBool(const std::string& section, const std::string& key) {
@@ -182,12 +228,15 @@ void TConfigManager::WriteString(const std::string& section, const std::string& 
   const std::string file_key = PlatformKey(key);
   if (inis_.Length < 2) {
     // The own INI lists no configuration file, so there is nowhere to keep it.
-    VerboseLog("No configuration file is attached: \"" + file_key + "\" of \"" + section +
-               "\" is not saved.");
+    VerboseLog("No configuration file is attached: \"%0\" of \"%1\" is not saved.",
+               {Utf8ToWide(file_key), Utf8ToWide(section)});
     return;
   }
   const int32_t target = WriteTarget(section, file_key);
-  if (target == 0) FatalError(MI_ERROR_MAININI_READ_ONLY, {section, file_key, value});
+  if (target == 0) {
+    FatalError(MI_ERROR_MAININI_READ_ONLY,
+               {Utf8ToWide(section), Utf8ToWide(file_key), Utf8ToWide(value)});
+  }
   inis_[target]->WriteString(section, file_key, value);
 }
 
@@ -227,6 +276,9 @@ bool TConfigManager::MayOverride(int32_t index, const std::string& upper_section
 
 void TConfigManager::LogRefusedOverride(int32_t index, const std::string& section,
                                         const std::string& key, const std::string& value) const {
-  VerboseLog("The config file \"" + inis_[index]->FileName() + "\" has no rights to override \"" +
-             key + "\" parameter of \"" + section + "\" section with value \"" + value + "\".");
+  VerboseLog(
+      "The config file \"%0\" has no rights to override \"%1\" parameter of \"%2\" section "
+      "with value \"%3\".",
+      {Utf8ToWide(inis_[index]->FileName()), Utf8ToWide(key), Utf8ToWide(section),
+       Utf8ToWide(value)});
 }

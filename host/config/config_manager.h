@@ -17,12 +17,17 @@ class TConfigManager : public TObject {
   // Attaches the own INI as file 0. Before the message container exists a
   // missing or unreadable own INI throws std::runtime_error.
   explicit TConfigManager(const std::string& own_ini_path);
-  // Writes back the configuration files that changed; never the own INI.
+  // Writes back what WriteBack has not.
   ~TConfigManager() override;
   TConfigManager(const TConfigManager&) = delete;
   TConfigManager& operator=(const TConfigManager&) = delete;
 
   const char* ClassName() const override { return "TConfigManager"; }
+
+  // Why the own INI cannot be what the host starts from, in a fixed English
+  // text: it holds zero bytes (UTF-16 text), no setting at all, or no
+  // language. Empty when it can.
+  std::string OwnIniProblem() const;
 
   // False when a configuration file with that path is attached already.
   bool AttachFile(const std::string& path);
@@ -43,6 +48,12 @@ class TConfigManager : public TObject {
   std::string ReadPath(const std::string& section, const std::string& key);
   // Decimal only; 0 when absent or empty. Anything else is fatal.
   int32_t ReadInt(const std::string& section, const std::string& key);
+  // A value outside min..max is fatal, naming the file that holds it. A key
+  // that no file holds (or holds empty) reads as absent_value: a setting
+  // left out is never an error.
+  int32_t ReadIntLimited(const std::string& section, const std::string& key, int32_t min,
+                         int32_t max, int32_t absent_value);
+  // The same with 0 for an absent key, moved into min..max.
   int32_t ReadIntLimited(const std::string& section, const std::string& key, int32_t min,
                          int32_t max);
   // True exactly when the value is 1.
@@ -53,6 +64,11 @@ class TConfigManager : public TObject {
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInt(const std::string& section, const std::string& key, int32_t value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
+
+  // Writes the configuration files that changed back to the disk; never
+  // the own INI. A file that cannot be saved is recorded in the error list
+  // and does not keep the others from being saved. False when one failed.
+  bool WriteBack();
 
   // The index of the file a write of the key goes to; 0 means the own INI,
   // which is never written.
@@ -73,4 +89,5 @@ class TConfigManager : public TObject {
   TAOS overrides_;  // upper case, parallel to inis_; entry 0 is empty
   std::string file_name_;
   int32_t source_ = 0;
+  bool written_back_ = false;
 };

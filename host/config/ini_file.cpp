@@ -73,6 +73,13 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
   if (ReadWholeFile(path_, text)) Parse(std::move(text));
 }
 
+bool TIniFile::HoldsSettings() const {
+  for (const Section& section : sections_) {
+    if (!section.entries.empty()) return true;
+  }
+  return false;
+}
+
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view default_value) const {
   const auto s = section_index_.find(AsciiUpper(section));

@@ -34,6 +34,11 @@ class TIniFile : public TObject {
   // True while written values have not reached the disk.
   bool Modified() const { return modified_; }
 
+  // What tells a file that is no INI file at all: not one key, or zero
+  // bytes, which no text in UTF-8 holds (UTF-16 text does).
+  bool HoldsSettings() const;
+  bool HoldsZeroBytes() const { return text_.find('\0') != std::string::npos; }
+
   // Writes the file back when something changed, keeping every line that
   // was not written to, comments included. The old file is replaced only
   // by a complete new one. Throws std::runtime_error on failure.

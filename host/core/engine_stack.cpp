@@ -6,7 +6,8 @@ TEngineStack::~TEngineStack() {
   DestroyAll();
 }
 
-void TEngineStack::DestroyAll() {
+bool TEngineStack::DestroyAll() {
+  bool all_destroyed = true;
   while (objects_.Length > 0) {
     const int32_t n = Length();
     std::string name = "<Unknown>";
@@ -16,9 +17,11 @@ void TEngineStack::DestroyAll() {
       AddLog(MI_LOG_DESTROYING_ENGINE_OBJECT, {n, name});
       object->Destroy();
     } catch (...) {
+      all_destroyed = false;
       RecordFailure([&] { FatalError(MI_ERROR_ENGINE_OBJECT_CRASHED_AT_DESTROYING, {name}); });
     }
     delete object;
     objects_.Decrement();
   }
+  return all_destroyed;
 }

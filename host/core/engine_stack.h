@@ -13,8 +13,8 @@ class TEngineStack {
 
   // Destroys every object from the last to the first, logging each step.
   // A failing object is reported into the error list and skipped; the ones
-  // below it are still destroyed.
-  void DestroyAll();
+  // below it are still destroyed. False when one failed.
+  bool DestroyAll();
 
  private:
   TAOO objects_;  // Owns stays false: DestroyAll frees the objects itself

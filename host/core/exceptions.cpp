@@ -8,6 +8,7 @@
 
 #include "host/messages/log.h"
 #include "host/platform/message_box.h"
+#include "shared/exception_text.h"
 #include "shared/format.h"
 #include "shared/text_codes.h"
 
@@ -29,10 +30,6 @@ std::string Trimmed(const std::string& text) {
   return text.substr(begin, end - begin);
 }
 
-std::string CpToUtf8(const std::string& text) {
-  return WideToUtf8(Cp1251ToWide(text));
-}
-
 }  // namespace
 
 std::u16string DescribeException(const std::exception_ptr& e) {
@@ -43,16 +40,14 @@ std::u16string DescribeException(const std::exception_ptr& e) {
     return GetMessageText(MI_EABSTRACT_EXPLAIN);
   } catch (const std::exception& error) {
     const std::string class_name = Trimmed(DemangledName(typeid(error)));
-    const std::u16string message = Cp1251ToWide(error.what());
-    return FormatMessage(MI_SIMPLE_EXCEPTION_TALE, {class_name, message});
+    return FormatMessage(MI_SIMPLE_EXCEPTION_TALE, {class_name, ExceptionText(error)});
   } catch (...) {
   }
   return {};
 }
 
 void CrashedAtStartup(const std::string& message) {
-  platform::ShowMessageBox(platform::BoxIcon::Error, "Zokwerk crashed at startup!",
-                           CpToUtf8(message));
+  platform::ShowMessageBox(platform::BoxIcon::Error, "Zokwerk crashed at startup!", message);
   std::exit(1);
 }
 

@@ -28,7 +28,8 @@ class EAbstractError : public std::logic_error {
 // null pointer.
 std::u16string DescribeException(const std::exception_ptr& e);
 
-// The first-stage failure box; ends the process with exit code 1.
+// The first-stage failure box, with a UTF-8 text; ends the process with
+// exit code 1.
 [[noreturn]] void CrashedAtStartup(const std::string& message);
 
 // Logs and shows every collected error text, newest first.

@@ -30,6 +30,7 @@
 #include "host/platform/gl_window.h"
 #include "host/platform/instance_lock.h"
 #include "host/platform/quit_signal.h"
+#include "shared/exception_text.h"
 #include "shared/text_codes.h"
 #include "shared/zok_protocol.h"
 
@@ -69,7 +70,17 @@ std::string ConfiguredDirectory(const std::string& section, const std::string& k
 }
 
 void TakeInstanceLock(HostObjects& objects, const std::string& file_stem) {
-  objects.instance_lock = platform::InstanceLock::TryAcquire("SingleInstancEMutex" + file_stem);
+  std::string error;
+  objects.instance_lock =
+      platform::InstanceLock::TryAcquire("SingleInstancEMutex" + file_stem, error);
+  // Nothing is known of other instances then, so the run stops before it
+  // touches the log.
+  if (!error.empty()) {
+    throw std::runtime_error(
+        "Cannot open the lock file that keeps a second host from running, " + error +
+        ".\n\rRemove whatever stands at that path, or set XDG_RUNTIME_DIR to a folder of your "
+        "own.");
+  }
   Host().owns_instance_lock = objects.instance_lock != nullptr;
   Host().second_instance = !Host().owns_instance_lock;
 }
@@ -123,6 +134,9 @@ void FirstStage(HostObjects& objects) {
   objects.config =
       std::make_unique<TConfigManager>(host.program_directory + host.program_file_stem + ".ini");
   g_config = objects.config.get();
+  if (const std::string problem = g_config->OwnIniProblem(); !problem.empty()) {
+    throw std::runtime_error(problem);
+  }
   SetWorkingDirectory();
   ReadModulePaths();
   host.debug_mode = g_config->ReadBool("main", "debugmode");
@@ -185,14 +199,15 @@ void SecondStage(HostObjects& objects) {
 }
 
 void Shutdown(HostObjects& objects) {
-  objects.engine_stack->DestroyAll();
+  // Whatever fails here was not done: the user must hear of it at the end.
+  if (!objects.engine_stack->DestroyAll()) Host().alive = false;
   g_module = nullptr;
   objects.window = nullptr;
   platform::QuitVideo();
-  try {
-    AddLog(GetMessageText(MI_ZOK_TITLE) + u" final shutdown:");
-  } catch (...) {
-  }
+  // Written back before the report, so that a setting that could not be
+  // saved is in it.
+  if (!g_config->WriteBack()) Host().alive = false;
+  AddLog(GetMessageText(MI_ZOK_TITLE) + u" final shutdown:");
   if (!Host().alive) FinalErrorReport();
   g_messages = nullptr;
   objects.messages.reset();
@@ -213,7 +228,7 @@ int RunHost(int argc, char** argv) {
   try {
     FirstStage(objects);
   } catch (const std::exception& e) {
-    CrashedAtStartup(e.what());
+    CrashedAtStartup(WideToUtf8(ExceptionText(e)));
   } catch (...) {
     CrashedAtStartup("Unknown exception.");
   }

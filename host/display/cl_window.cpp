@@ -5,6 +5,7 @@
 #include "host/display/gl_host.h"
 #include "host/messages/log.h"
 #include "host/platform/video_display.h"
+#include "shared/text_codes.h"
 
 TCLWindow* g_window = nullptr;
 bool g_application_active = true;
@@ -35,10 +36,8 @@ void TCLWindow::Create() {
   height = g_config->ReadInt("video", "height");
   sixteen_bit = g_config->ReadBool("video", "16_bit");
 
-  if (g_config->ReadBool("video", "fullscreen")) {
-    GoFullscreen(width, height);
-    skip_switch = true;  // the mode is set before the window exists
-  }
+  // Only recorded here: the window takes the mode when it is shown.
+  if (g_config->ReadBool("video", "fullscreen")) GoFullscreen(width, height);
 
   CreateTheWindow();
   previous_active = true;
@@ -73,7 +72,7 @@ void TCLWindow::Destroy() {
 void TCLWindow::CreateTheWindow() {
   VerboseLog("Creating the window...");
   std::string error;
-  if (!platform::InitVideo(error)) FatalError(MI_CANT_CONNECT_TO_X_SERVER, {error});
+  if (!platform::InitVideo(error)) FatalError(MI_CANT_CONNECT_TO_X_SERVER, {Utf8ToWide(error)});
   // The system window itself is made with its OpenGL context, since an X11
   // window's pixel format is fixed when it is created.
   if (width <= 0) width = kDefaultWidth;

@@ -74,7 +74,6 @@ class TCLWindow : public TEngineObject {
   bool opengl_initialized = false;
   bool fullscreen = false;
   bool fullscreen_suspended = false;
-  bool skip_switch = false;
   int32_t mouse_x = 0;
   int32_t mouse_y = 0;
   bool frame_buffer_has_alpha = false;

@@ -5,6 +5,7 @@
 #include "host/messages/log.h"
 #include "host/platform/gl_library.h"
 #include "shared/gl/gl_extension_table.h"
+#include "shared/text_codes.h"
 
 void LoadGLLibrary(const std::string& file_name) {
   UnloadGLLibrary();
@@ -12,7 +13,7 @@ void LoadGLLibrary(const std::string& file_name) {
     std::string error;
     if (!platform::gl_library::Load(file_name, error)) throw std::runtime_error(error);
   } catch (...) {
-    FatalError(MI_ERROR_OPENGLDLLNOTFOUND, {file_name});
+    FatalError(MI_ERROR_OPENGLDLLNOTFOUND, {Utf8ToWide(file_name)});
   }
   hostgl::BindAll(&GetGLProcAddress);
 }

@@ -10,7 +10,8 @@
   X(GetString) X(AlphaFunc) X(Begin) X(BindTexture) X(Color3f) X(Color4f) X(BlendFunc) \
   X(DeleteTextures) X(Disable) X(Enable) X(End) X(GenTextures) X(LoadIdentity) X(MatrixMode) \
   X(TexImage2D) X(TexParameterf) X(Normal3f) X(TexCoord2f) X(Vertex2f) X(Ortho) X(Viewport) \
-  X(PixelStorei)
+  X(PixelStorei) X(PushAttrib) X(PopAttrib) X(PushClientAttrib) X(PopClientAttrib) \
+  X(PushMatrix) X(PopMatrix)
 // clang-format on
 
 // hostgl::Begin and so on: the types are those gl.h gives glBegin and so on.
@@ -19,7 +20,7 @@ namespace hostgl {
 ZOK_HOST_GL_FUNCTIONS(ZOK_DECLARE_HOST_GL_FUNCTION)
 #undef ZOK_DECLARE_HOST_GL_FUNCTION
 
-constexpr int kFunctionCount = 22;
+constexpr int kFunctionCount = 28;
 
 // Resolves every function through resolve (name -> address or null).
 void BindAll(void* (*resolve)(const char* name));

@@ -28,7 +28,7 @@ bool SoftwareAllowed() {
          g_config->ReadBool("opengl", "Use_Mesa_GL");
 }
 
-[[noreturn]] void CannotInitOpenGL(const std::string& what) {
+[[noreturn]] void CannotInitOpenGL(const std::u16string& what) {
   FatalError(MI_ERROR_CANTINITOPENGL, {what});
 }
 
@@ -57,9 +57,9 @@ void TCLWindow::InitOpenGL() {
   if (!chosen && !sixteen_bit_fullscreen) chosen = TryPixelFormat(16, 0, 16, found);
   if (!chosen) {
     if (found) FatalError(MI_ERROR_OPENGLNOTACCELERATED);
-    CannotInitOpenGL(ChooseLiteral(
-        WideToCp1251(u"cистема не смогла подобрать совместимый формат экранного буфера"),
-        "system cannot coose a compatible screen buffer format"));
+    CannotInitOpenGL(
+        ChooseLiteral(u"cистема не смогла подобрать совместимый формат экранного буфера",
+                      u"system cannot coose a compatible screen buffer format"));
   }
 
   VerboseLog("Calling wglCreateContext()...");
@@ -73,12 +73,11 @@ void TCLWindow::InitOpenGL() {
   const bool interval_set = surface_->SetSwapInterval(0);
   if (!interval_set) {
     AddLog(ChooseLiteral(
-        WideToCp1251(
-            u"WARNING: Не поддерживается WGL_EXT_swap_control. Невозможно отключить Vsync."),
-        "WARNING: WGL_EXT_swap_control not supported. Cannot switch Vsync off."));
+        u"WARNING: Не поддерживается WGL_EXT_swap_control. Невозможно отключить Vsync.",
+        u"WARNING: WGL_EXT_swap_control not supported. Cannot switch Vsync off."));
   } else if (surface_->SwapInterval() > 0) {
-    AddLog(ChooseLiteral(WideToCp1251(u"WARNING: OpenGL отказалась отключить Vsync."),
-                         "WARNING: OpenGL refused to switch Vsync off."));
+    AddLog(ChooseLiteral(u"WARNING: OpenGL отказалась отключить Vsync.",
+                         u"WARNING: OpenGL refused to switch Vsync off."));
   } else {
     VerboseLog("Vsync disabled.");
   }
@@ -121,12 +120,12 @@ bool TCLWindow::TryPixelFormat(int32_t color_bits, int32_t alpha_bits, int32_t d
   software_renderer_ = IsSoftwareRenderer(renderer);
   if (software_renderer_) {
     if (!SoftwareAllowed()) {
-      AddLog(ChooseLiteral(WideToCp1251(u"Отвергнут: нет аппаратного ускорения."),
-                           "Rejected: no hardware acceleration."));
+      AddLog(ChooseLiteral(u"Отвергнут: нет аппаратного ускорения.",
+                           u"Rejected: no hardware acceleration."));
       return false;
     }
-    AddLog(ChooseLiteral(WideToCp1251(u"WARNING: нет аппаратного ускорения!"),
-                         "WARNING: no hardware acceleration!"));
+    AddLog(ChooseLiteral(u"WARNING: нет аппаратного ускорения!",
+                         u"WARNING: no hardware acceleration!"));
   }
   surface_ = std::move(attempt);
   return true;
@@ -137,15 +136,14 @@ void TCLWindow::CheckDepthBuffer() {
   const platform::PixelFormatDescription format = surface_->Format();
   LogPixelFormat(format);
   if (format.depth != 0) return;
-  AddLog(ChooseLiteral(WideToCp1251(u"WARNING: Буфер глубины спёрли!"),
-                       "WARNING: Depth buffer missing!"));
+  AddLog(ChooseLiteral(u"WARNING: Буфер глубины спёрли!", u"WARNING: Depth buffer missing!"));
   // An X11 window keeps the visual it was made with; a window that lost its
   // depth buffer cannot get one back without losing its context.
-  FatalErrorText(ChooseLiteral(
-      WideToCp1251(u"Попытка восстановить спёртый кем-то буфер глубины провалилась: cистема не "
-                   u"смогла подобрать формат экранного буфера."),
-      "Attempt to re-create the missing depth buffer failed: the system is unable to find a "
-      "compatible screen buffer format."));
+  FatalErrorWide(ChooseLiteral(
+      u"Попытка восстановить спёртый кем-то буфер глубины провалилась: cистема не "
+      u"смогла подобрать формат экранного буфера.",
+      u"Attempt to re-create the missing depth buffer failed: the system is unable to find a "
+      u"compatible screen buffer format."));
 }
 
 void TCLWindow::CloseOpenGL() {

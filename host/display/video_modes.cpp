@@ -57,14 +57,11 @@ bool TCLWindow::GoFullscreen(int32_t w, int32_t h) {
       g_config->ReadInt("monitor", "refresh_" + std::to_string(w) + "x" + std::to_string(h));
   int32_t rate = best;
   if (configured != 0) {
-    const std::string value = std::to_string(configured);
-    const std::string optimal = std::to_string(best);
-    AddLog(ChooseLiteral(
-        WideToCp1251(u"Частота обновления принудительно установлена файлом конфигурации в ") +
-            value + WideToCp1251(u" Герц, хотя оптимальная определена как ") + optimal +
-            WideToCp1251(u" Герц."),
-        "Refresh rate overridden by configuration file, and set to " + value +
-            " Hertz, although the optimal rate is " + optimal + " Hertz."));
+    AddLog(ChooseLiteral(u"Частота обновления принудительно установлена файлом конфигурации в %0 "
+                         u"Герц, хотя оптимальная определена как %1 Герц.",
+                         u"Refresh rate overridden by configuration file, and set to %0 Hertz, "
+                         u"although the optimal rate is %1 Hertz."),
+           {configured, best});
     rate = configured;
   }
   mode_changed = SwitchVideoMode(w, h, rate);
@@ -72,9 +69,14 @@ bool TCLWindow::GoFullscreen(int32_t w, int32_t h) {
 }
 
 bool TCLWindow::SwitchVideoMode(int32_t w, int32_t h, int32_t rate) {
-  if (!skip_switch) {
-    AddLog(ChooseLiteral(WideToCp1251(u"Переключение в видеорежим "), "Switching to video mode ") +
-           std::to_string(w) + "x" + std::to_string(h) + "...");
+  if (!surface_) {
+    // Before the window exists the mode is only recorded: the window takes
+    // it when it is shown, and that is the switch the log reports.
+    fullscreen = true;
+    saved_fullscreen_width = w;
+    saved_fullscreen_height = h;
+    refresh_rate = rate > 0 ? rate : 0;
+    return true;
   }
   const std::string show_desktop = g_config->ReadString("main", "showdesktop");
   if (!show_desktop.empty() && !platform::OpenWithShell(show_desktop)) {
@@ -84,6 +86,10 @@ bool TCLWindow::SwitchVideoMode(int32_t w, int32_t h, int32_t rate) {
       static_cast<uint32_t>(std::max(0, g_config->ReadInt("video", "pauseatmodeswitch"))));
   // A mode switch can hide or misplace the splash.
   RefreshSplash();
+  // Logged once what may log lines of its own is done, so that the line is
+  // completed with the switch's outcome.
+  AddLog(ChooseLiteral(u"Переключение в видеорежим %0x%1...", u"Switching to video mode %0x%1..."),
+         {w, h});
 
   platform::DisplayMode request;
   request.width = w;
@@ -91,19 +97,9 @@ bool TCLWindow::SwitchVideoMode(int32_t w, int32_t h, int32_t rate) {
   request.refresh_rate = rate > 0 ? rate : 0;
   request.bits_per_pixel = sixteen_bit ? 16 : (video_modes_.List(24).Find(w, h) >= 0 ? 24 : 32);
 
-  if (!surface_) {
-    // Before the window exists the switch happens when it is shown; the
-    // rate chosen now is the one it will ask for.
-    fullscreen = true;
-    saved_fullscreen_width = w;
-    saved_fullscreen_height = h;
-    refresh_rate = request.refresh_rate;
-    return true;
-  }
-
   std::string error;
   if (!surface_->EnterFullscreen(request, error)) {
-    VerboseLog("The system refused the video mode: " + error);
+    VerboseLog("The system refused the video mode: %0", {Utf8ToWide(error)});
     mode_changed = true;
     RestoreDefaultVideoMode();
     return false;
@@ -126,7 +122,6 @@ bool TCLWindow::SwitchVideoMode(int32_t w, int32_t h, int32_t rate) {
         "Windows tried to dupe us and reported a successfull video mode swithch, when in fact it "
         "failed! Current mode is " +
         std::to_string(screen.width) + "x" + std::to_string(screen.height));
-    skip_switch = false;
     if (rate != 0) return SwitchVideoMode(w, h, 0);
     RestoreDefaultVideoMode();
     return false;
@@ -145,14 +140,11 @@ bool TCLWindow::SwitchVideoMode(int32_t w, int32_t h, int32_t rate) {
   surface_->Raise();
   OnResize();
 
-  if (!skip_switch) {
-    if (refresh_rate != 0) {
-      AddLogContinue("Ok, " + std::to_string(refresh_rate) + "Hz");
-    } else {
-      AddLogSuccess();
-    }
+  if (refresh_rate != 0) {
+    AddLogContinue("Ok, " + std::to_string(refresh_rate) + "Hz");
+  } else {
+    AddLogSuccess();
   }
-  skip_switch = false;
   RefreshSplash();
   if (opengl_initialized) CheckDepthBuffer();
   return true;

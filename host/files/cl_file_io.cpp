@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -22,8 +23,10 @@
 #include "host/messages/message_container.h"
 #include "host/modules/cl_container.h"
 #include "host/modules/container_registry.h"
+#include "host/platform/file_system.h"
 #include "host/platform/os_info.h"
 #include "host/platform/replacing_file.h"
+#include "shared/text_codes.h"
 
 namespace {
 
@@ -207,7 +210,7 @@ void TZokFile::StartDigest(const std::string& name, char variant) {
     md5_.Start();
     digesting_ = true;
   } else {
-    FatalError(MI_ZOKFILE_UNSUPPORTED, {name, std::string("ZOK") + variant});
+    FatalError(MI_ZOKFILE_UNSUPPORTED, {Utf8ToWide(name), std::string("ZOK") + variant});
   }
 }
 
@@ -220,7 +223,7 @@ void TZokFile::BeginWrite(const std::string& name, char variant) {
       OpenTargetForWriting(name);
     } catch (...) {
       Close();
-      FatalError(MI_ZOKFILE_ERROR_WRITE, {name});
+      FatalError(MI_ZOKFILE_ERROR_WRITE, {Utf8ToWide(name)});
     }
     name_ = name;
     opened_ = true;
@@ -239,8 +242,14 @@ void TZokFile::OpenTargetForWriting(const std::string& name) {
     return;
   }
   const std::string path = DiskPath(name);
-  if (int err = out_.Create(path)) CannotWrite(path, err);
-  if (int err = out_.Append(header_.data(), header_.size())) CannotWrite(path, err);
+  int err = out_.Create(path);
+  // A missing session or save folder is made, as the module copy folder is.
+  std::string error;
+  if (err == ENOENT && platform::MakeDirectories(NormalizeDirectory(path), error)) {
+    err = out_.Create(path);
+  }
+  if (err == 0) err = out_.Append(header_.data(), header_.size());
+  if (err != 0) CannotWrite(path, err);
 }
 
 uint8_t* TZokFile::WriteBuffer(int32_t& size) {
@@ -334,7 +343,7 @@ void TZokFile::Write(int32_t n) {
     } catch (...) {
       const std::string name = name_;
       Close();
-      FatalError(MI_ZOKFILE_ERROR_WRITE, {name});
+      FatalError(MI_ZOKFILE_ERROR_WRITE, {Utf8ToWide(name)});
     }
   });
 }
@@ -351,12 +360,12 @@ char TZokFile::BeginRead(const std::string& name) {
       const int64_t length = in_ ? in_->Size() : container_->Size();
       if (length - kHeaderSize !=
           zok_header::Field<int64_t>(header_.data(), zok_header::kDataSize)) {
-        FatalError(MI_ZOKFILE_CORRUPT, {name, SizeMismatchText()});
+        FatalError(MI_ZOKFILE_CORRUPT, {Utf8ToWide(name), SizeMismatchText()});
       }
       if (digesting_ && in_) CheckWholeDiskFile(name);
     } catch (...) {
       Close();
-      FatalError(MI_ZOKFILE_ERROR_READ, {name});
+      FatalError(MI_ZOKFILE_ERROR_READ, {Utf8ToWide(name)});
     }
     name_ = name;
     opened_ = true;
@@ -368,23 +377,23 @@ char TZokFile::BeginRead(const std::string& name) {
 void TZokFile::ReadHeader(const std::string& name) {
   if (IsContainerName(name)) {
     container_ = FindContainer(name);
-    if (container_ == nullptr) FatalError(MI_CONTAINER_DOESNT_EXIST, {name});
+    if (container_ == nullptr) FatalError(MI_CONTAINER_DOESNT_EXIST, {Utf8ToWide(name)});
     RefuseIfPinned(*container_, name);
     container_->Pin();
     container_->Rewind();
     int32_t size = 0;
     const void* first = container_->NextChunk(size);
-    if (size != kHeaderSize) FatalError(MI_ZOKFILE_CORRUPT, {name, HeaderChunkText()});
+    if (size != kHeaderSize) FatalError(MI_ZOKFILE_CORRUPT, {Utf8ToWide(name), HeaderChunkText()});
     std::memcpy(header_.data(), first, header_.size());
   } else {
     in_ = TFileSource::OpenExisting(DiskPath(name));
-    if (!in_) FatalError(MI_ERROR_FILE_NOT_FOUND, {name});
+    if (!in_) FatalError(MI_ERROR_FILE_NOT_FOUND, {Utf8ToWide(name)});
     if (in_->Read(header_.data(), kHeaderSize) != kHeaderSize) {
-      FatalError(MI_ZOKFILE_CORRUPT, {name, SizeMismatchText()});
+      FatalError(MI_ZOKFILE_CORRUPT, {Utf8ToWide(name), SizeMismatchText()});
     }
   }
   if (!zok_header::HasSignature(header_.data())) {
-    FatalError(MI_ZOKFILE_CORRUPT, {name, WrongSignatureText()});
+    FatalError(MI_ZOKFILE_CORRUPT, {Utf8ToWide(name), WrongSignatureText()});
   }
 }
 
@@ -406,7 +415,7 @@ void TZokFile::CheckWholeDiskFile(const std::string& name) {
   in_.reset();
   digesting_ = false;
   if (md5_.Finish() != zok_header::Field<TMd5Digest>(header_.data(), zok_header::kDigest)) {
-    FatalError(MI_ZOKFILE_CORRUPT, {name, DigestMismatchText()});
+    FatalError(MI_ZOKFILE_CORRUPT, {Utf8ToWide(name), DigestMismatchText()});
   }
   scratch_next_ = static_cast<const uint8_t*>(scratch.Data());
   scratch_left_ = scratch.Size();
@@ -440,11 +449,11 @@ const uint8_t* TZokFile::Read(int32_t& size) {
       } catch (...) {
         const std::string name = name_;
         Close();
-        FatalError(MI_ZOKFILE_ERROR_READ, {name});
+        FatalError(MI_ZOKFILE_ERROR_READ, {Utf8ToWide(name)});
       }
       if (got > 0) chunk = read_buffer_.data();
     }
-    if (got % 4 != 0) FatalError(MI_ZOKFILE_CORRUPT, {name_, ChunkSizeText()});
+    if (got % 4 != 0) FatalError(MI_ZOKFILE_CORRUPT, {Utf8ToWide(name_), ChunkSizeText()});
     if (digesting_) md5_.Update(chunk, static_cast<size_t>(got));
     size = got;
     return chunk;
@@ -458,7 +467,7 @@ void TZokFile::FinishReading() {
   while (const void* chunk = container_->NextChunk(size)) md5_.Update(chunk, size);
   digesting_ = false;
   if (md5_.Finish() != zok_header::Field<TMd5Digest>(header_.data(), zok_header::kDigest)) {
-    FatalError(MI_ZOKFILE_CORRUPT, {name_, DigestMismatchText()});
+    FatalError(MI_ZOKFILE_CORRUPT, {Utf8ToWide(name_), DigestMismatchText()});
   }
 }
 
@@ -470,7 +479,7 @@ void TZokFile::FinishWriting(bool save, const std::string& disk_name) {
     } catch (...) {
       const std::string name = name_;
       Close();
-      FatalError(MI_ZOKFILE_ERROR_WRITE, {name});
+      FatalError(MI_ZOKFILE_ERROR_WRITE, {Utf8ToWide(name)});
     }
   }
   if (digesting_) {
@@ -502,7 +511,7 @@ void TZokFile::FinishWriting(bool save, const std::string& disk_name) {
   } catch (...) {
     const std::string name = name_;
     Close();
-    FatalError(MI_ZOKFILE_ERROR_WRITE, {name});
+    FatalError(MI_ZOKFILE_ERROR_WRITE, {Utf8ToWide(name)});
   }
 }
 

@@ -100,9 +100,9 @@ void TFrameTimer::MeasureFrequency() {
   frequency_ =
       static_cast<float>(static_cast<double>(t - init_ticks_) / SecondsBetween(init_ns_, now));
   prev_ticks_ = t;
-  const std::string text = ChooseLiteral(
-      WideToCp1251(u"Активирован таймер высокого разрешения. Частота RDTSC = %0 МГц."),
-      "High resolution timer engaged. RDTSC frequency = %0 MHz");
+  const std::u16string text =
+      ChooseLiteral(u"Активирован таймер высокого разрешения. Частота RDTSC = %0 МГц.",
+                    u"High resolution timer engaged. RDTSC frequency = %0 MHz");
   AddLog(text, {MegahertzText(frequency_)});
 }
 

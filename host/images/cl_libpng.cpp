@@ -8,7 +8,9 @@
 #include "host/core/globals.h"
 #include "host/core/paths.h"
 #include "host/messages/log.h"
+#include "host/messages/message_container.h"
 #include "host/platform/dynamic_library.h"
+#include "shared/text_codes.h"
 
 namespace libpng {
 
@@ -36,7 +38,9 @@ std::string LibraryPath(const std::string& file_name) {
 
 void* ResolveRequired(const char* name) {
   void* address = Resolve(name);
-  if (address == nullptr) FatalError(MI_ERROR_FUNCTION_NOT_FOUND_IN_DLL, {name, State().file_name});
+  if (address == nullptr) {
+    FatalError(MI_ERROR_FUNCTION_NOT_FOUND_IN_DLL, {name, Utf8ToWide(State().file_name)});
+  }
   return address;
 }
 
@@ -100,14 +104,25 @@ bool AcceptsVersion(const std::string& version_string) {
 
 [[noreturn]] void BadVersionString(const std::string& version_string) {
   FatalError(MI_ERROR_INVALID_CONFIG_PARAMETER_STR,
-             {"main", "LibPng_linux_VersionString", version_string});
+             {"main", "LibPng_linux_VersionString", Utf8ToWide(version_string)});
+}
+
+// The library's own refusal, with the setting to change and the value that works.
+[[noreturn]] void RefusedVersionString(const std::string& version_string) {
+  const std::u16string library_version = Utf8ToWide(State().api.get_libpng_ver(nullptr));
+  FatalErrorWide(
+      Format(ChooseLiteral(u"libpng %0 не принимает строку версии \"%1\" из [main] "
+                           u"LibPng_linux_VersionString: впишите туда версию самой библиотеки, %0.",
+                           u"libpng %0 does not accept the version string \"%1\" of [main] "
+                           u"LibPng_linux_VersionString: set it to the library's own version, %0."),
+             {library_version, Utf8ToWide(version_string)}));
 }
 
 }  // namespace
 
 void Load(const std::string& file_name, const std::string& version_string) {
   Unload();
-  VerboseLog("Loading %0", {file_name});
+  VerboseLog("Loading %0", {Utf8ToWide(file_name)});
   TLoaded& state = State();
   state.file_name = file_name;
   try {
@@ -118,18 +133,11 @@ void Load(const std::string& file_name, const std::string& version_string) {
     } catch (const EDying&) {
       throw;
     } catch (...) {
-      FatalError(MI_ERROR_DLL_NOT_FOUND, {file_name});
+      FatalError(MI_ERROR_DLL_NOT_FOUND, {Utf8ToWide(file_name)});
     }
     BindAll(state.api);
     if (version_string.empty()) BadVersionString(version_string);
-    if (!AcceptsVersion(version_string)) {
-      try {
-        FatalErrorText("libpng " + std::string(state.api.get_libpng_ver(nullptr)) +
-                       " does not accept the version string \"" + version_string + "\"");
-      } catch (const EDying&) {
-        BadVersionString(version_string);
-      }
-    }
+    if (!AcceptsVersion(version_string)) RefusedVersionString(version_string);
     state.version_string = version_string;
   } catch (...) {
     Unload();

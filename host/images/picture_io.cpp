@@ -39,18 +39,16 @@ void ForgetDecode() {
 }
 
 [[noreturn]] void UnsupportedDecoding(const std::string& extension) {
-  FatalErrorText(WideToCp1251(GetMessageText(MI_ZOK_TITLE)) + " v" +
-                 std::to_string(kHostVersion.major) + "." + std::to_string(kHostVersion.minor) +
-                 ChooseLiteral(WideToCp1251(u" не поддерживает графический формат "),
-                               " doesn't support image file format ") +
-                 "\"" + extension + "\"!");
+  FatalErrorWide(Format(ChooseLiteral(u"%0 v%1.%2 не поддерживает графический формат \"%3\"!",
+                                      u"%0 v%1.%2 doesn't support image file format \"%3\"!"),
+                        {GetMessageText(MI_ZOK_TITLE), kHostVersion.major, kHostVersion.minor,
+                         Utf8ToWide(extension)}));
 }
 
 [[noreturn]] void UnsupportedEncoding(const std::string& extension) {
-  FatalErrorText(
-      ChooseLiteral(WideToCp1251(u"Сохранение картинок в формате "), "Writing images in the ") +
-      "\"" + extension + "\"" +
-      ChooseLiteral(WideToCp1251(u" не поддерживается!"), " format isn't supported!"));
+  FatalErrorWide(Format(ChooseLiteral(u"Сохранение картинок в формате \"%0\" не поддерживается!",
+                                      u"Writing images in the \"%0\" format isn't supported!"),
+                        {Utf8ToWide(extension)}));
 }
 
 }  // namespace
@@ -63,7 +61,7 @@ void HostStartDecodingPicture(const char* container_name, int32_t* width, int32_
   std::string codec_class = "TImageCodec";
   try {
     TContainer* container = FindUnpinnedContainer(name);
-    if (container == nullptr) FatalError(MI_CONTAINER_DOESNT_EXIST, {name});
+    if (container == nullptr) FatalError(MI_CONTAINER_DOESNT_EXIST, {Utf8ToWide(name)});
     const std::string extension = UpperExtension(container->FileName());
     std::unique_ptr<TImageCodec> codec = CodecForExtension(extension);
     if (!codec) UnsupportedDecoding(extension);
@@ -84,7 +82,7 @@ void HostStartDecodingPicture(const char* container_name, int32_t* width, int32_
     // Freed and unregistered together: the registry must not keep a
     // pointer to a freed container.
     DeleteRegisteredContainer(name);
-    FatalError(MI_CRASHED_DECODING_PIC, {name, codec_class});
+    FatalError(MI_CRASHED_DECODING_PIC, {Utf8ToWide(name), codec_class});
   }
 }
 
@@ -97,7 +95,7 @@ void HostFinishDecodingPicture(void* buffer) {
     state.codec->Decode(buffer);
   } catch (...) {
     ForgetDecode();
-    FatalError(MI_CRASHED_DECODING_PIC, {file_name, codec_class});
+    FatalError(MI_CRASHED_DECODING_PIC, {Utf8ToWide(file_name), codec_class});
   }
   ForgetDecode();
 }
@@ -123,7 +121,7 @@ void HostEncodePicture(const char* file_name, const void* buffer, int32_t width,
       throw std::runtime_error("Cannot write \"" + file + "\": " + error);
     }
   } catch (...) {
-    FatalError(MI_CRASHED_ENCODING_PIC, {file, codec_class});
+    FatalError(MI_CRASHED_ENCODING_PIC, {Utf8ToWide(file), codec_class});
   }
 }
 

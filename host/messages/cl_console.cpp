@@ -58,17 +58,18 @@ void TConsole::Setup() {
     ReadSettings();
     LoadTextures();
   } catch (...) {
-    FatalError(MI_DIED_INITIALIZING, {ChooseLiteral(WideToCp1251(u"консоли"), "console")});
+    FatalError(MI_DIED_INITIALIZING, {ChooseLiteral(u"консоли", u"console")});
   }
 }
 
 void TConsole::ReadSettings() {
-  max_lines_ = g_config->ReadIntLimited("console", "MaxLines", 150, 10000);
+  // Left out, the console keeps the lines it was made with.
+  max_lines_ = g_config->ReadIntLimited("console", "MaxLines", 150, 10000, max_lines_);
   // Times below 1 ms would divide the fading by zero.
   display_ms_ = AtLeastOne(g_config->ReadInt("console", "MessageDisplayTime"));
   fade_ms_ = AtLeastOne(g_config->ReadInt("console", "MessageFadeOutTime"));
   double_size_threshold_ =
-      g_config->ReadIntLimited("console", "DoubleSizeIfResolutionHighetThan", 1024, 2048);
+      g_config->ReadIntLimited("console", "DoubleSizeIfResolutionHighetThan", 1024, 2048, 1024);
 }
 
 void TConsole::LoadTextures() {
@@ -105,9 +106,19 @@ void TConsole::Draw(int width, int height, bool crash) {
   BeginOverlay(width, height);
   if (crash) DrawCrashScreen(width, height);
   DrawText(width, height, ms);
+  EndOverlay();
 }
 
+// The module's next frame starts from the state its last one left: the
+// overlay keeps every attribute and matrix it changes.
 void TConsole::BeginOverlay(int width, int height) {
+  hostgl::PushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+  hostgl::PushAttrib(GL_ALL_ATTRIB_BITS);
+  hostgl::MatrixMode(GL_PROJECTION);
+  hostgl::PushMatrix();
+  hostgl::MatrixMode(GL_MODELVIEW);
+  hostgl::PushMatrix();
+
   hostgl::Viewport(0, 0, width, height);
   hostgl::MatrixMode(GL_PROJECTION);
   hostgl::LoadIdentity();
@@ -123,6 +134,16 @@ void TConsole::BeginOverlay(int width, int height) {
   hostgl::Disable(GL_CULL_FACE);
   // A module that lights its scene would otherwise colour the text.
   hostgl::Disable(GL_LIGHTING);
+}
+
+void TConsole::EndOverlay() {
+  hostgl::MatrixMode(GL_PROJECTION);
+  hostgl::PopMatrix();
+  hostgl::MatrixMode(GL_MODELVIEW);
+  hostgl::PopMatrix();
+  // Brings back the matrix mode too.
+  hostgl::PopAttrib();
+  hostgl::PopClientAttrib();
 }
 
 void TConsole::DrawCrashScreen(int width, int height) {

@@ -43,6 +43,7 @@ class TConsole : public TConsoleLines, public TConsoleControl {
  private:
   void LoadTextures();
   void BeginOverlay(int width, int height);
+  void EndOverlay();
   void DrawCrashScreen(int width, int height);
   void DrawText(int width, int height, int64_t ms);
 

@@ -5,6 +5,7 @@
 #include "host/core/exceptions.h"
 #include "host/core/globals.h"
 #include "host/messages/log.h"
+#include "host/messages/log_file.h"
 #include "host/platform/message_box.h"
 #include "host/platform/os_info.h"
 #include "shared/text_codes.h"
@@ -96,7 +97,11 @@ void FatalErrorWide(const std::u16string& text) {
 }
 
 void QueueError(TMessageID id, TMsgArgs args) {
-  State().list.push_back(FormatMessage(id, args));
+  QueueError(FormatMessage(id, args));
+}
+
+void QueueError(const std::u16string& text) {
+  State().list.push_back(text);
 }
 
 bool ErrorReported() {
@@ -163,4 +168,5 @@ void ShowInfoBox(const std::string& text) {
 
 void ResetLogStateForTests() {
   State() = ErrorState{};
+  ForgetLogFileFailure();
 }

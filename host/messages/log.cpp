@@ -1,5 +1,8 @@
 #include "host/messages/log.h"
 
+#include <cstdio>
+#include <utility>
+
 #include "host/core/globals.h"
 #include "host/messages/cl_console.h"
 #include "host/messages/log_file.h"
@@ -12,20 +15,50 @@ std::string LogFilePath() {
   return Host().working_directory + "LOG";
 }
 
+struct TLogFileState {
+  bool failing = false;
+  // Why the log file does not get the lines, for the console; it goes in
+  // before the next new entry, so that no continuation lands on it.
+  std::string pending_notice;
+};
+
+TLogFileState& LogFileState() {
+  static TLogFileState state;
+  return state;
+}
+
+// A log that cannot be written must not end what is being logged: the
+// console still shows every line, and standard error and the console say
+// why the file does not, once until the file can be written again.
+void WriteLogFileEntry(const std::u16string& text, LogWrite kind) {
+  TLogFileState& state = LogFileState();
+  try {
+    WriteLogEntry(LogFilePath(), text, kind);
+    state.failing = false;
+  } catch (const std::exception& e) {
+    if (state.failing) return;
+    state.failing = true;
+    const std::string notice = std::string(e.what()) + " Log lines go to the console only.";
+    std::fprintf(stderr, "%s\n", notice.c_str());
+    state.pending_notice = WideToCp1251(Utf8ToWide(notice) + u"\n\r");
+  }
+}
+
 void Emit(const std::u16string& formatted, LogWrite kind) {
   const std::u16string text = formatted + u"\n\r";
-  if (g_console) {
-    const std::string line = WideToCp1251(text);
-    const int count = g_console->LineCount();
-    if (kind == LogWrite::Continuation && count > 0) {
-      std::string last = g_console->Line(count - 1);
-      last.resize(last.size() >= 2 ? last.size() - 2 : 0);
-      g_console->SetLastLine(last + line);
-    } else {
-      g_console->AddLine(line);
-    }
+  if (!Host().second_instance) WriteLogFileEntry(text, kind);
+  if (!g_console) return;
+  const std::string line = WideToCp1251(text);
+  const int count = g_console->LineCount();
+  if (kind == LogWrite::Continuation && count > 0) {
+    std::string last = g_console->Line(count - 1);
+    last.resize(last.size() >= 2 ? last.size() - 2 : 0);
+    g_console->SetLastLine(last + line);
+    return;
   }
-  if (!Host().second_instance) WriteLogEntry(LogFilePath(), text, kind);
+  std::string& notice = LogFileState().pending_notice;
+  if (!notice.empty()) g_console->AddLine(std::exchange(notice, {}));
+  g_console->AddLine(line);
 }
 
 std::u16string Widen(const std::string& text) {
@@ -99,6 +132,10 @@ void VerboseLog(const char* text, TMsgArgs args) {
 }
 void VerboseLogSuccess() {
   if (Host().debug_mode) AddLogSuccess();
+}
+
+void ForgetLogFileFailure() {
+  LogFileState() = TLogFileState{};
 }
 
 void LogOsVersion() {

@@ -9,7 +9,10 @@
 
 // Templates come as a message identifier, UTF-16 text, or 8-bit text
 // (Windows-1251 Cyrillic), with or without arguments. Without arguments the
-// template is used as it stands, '%' signs included.
+// template is used as it stands, '%' signs included. Paths and the
+// system's texts are UTF-8: they become arguments through Utf8ToWide.
+// Logging never throws: a log file that cannot be written is reported on
+// standard error and the console, and the lines still reach the console.
 void AddLog(TMessageID id);
 void AddLog(TMessageID id, TMsgArgs args);
 void AddLog(const std::u16string& text);
@@ -55,6 +58,7 @@ void RecordFailure(F&& raise) {
 }
 
 void QueueError(TMessageID id, TMsgArgs args);
+void QueueError(const std::u16string& text);
 bool ErrorReported();
 std::u16string TakeErrorText();
 std::u16string JoinErrors();

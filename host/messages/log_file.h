@@ -12,3 +12,6 @@ enum class LogWrite { NewEntry, Continuation };
 // it with the byte-order mark. Throws std::runtime_error when the file
 // cannot be written.
 void WriteLogEntry(const std::string& path, const std::u16string& text, LogWrite kind);
+
+// For tests: forget that writing the log failed (log.cpp keeps that).
+void ForgetLogFileFailure();

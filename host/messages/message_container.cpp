@@ -168,6 +168,6 @@ bool IsRussianLanguage() {
   return g_messages != nullptr && AsciiUpper(g_messages->Language()) == "RUSSIAN";
 }
 
-std::string ChooseLiteral(const std::string& russian, const std::string& english) {
-  return IsRussianLanguage() ? russian : english;
+std::u16string ChooseLiteral(std::u16string_view russian, std::u16string_view english) {
+  return std::u16string(IsRussianLanguage() ? russian : english);
 }

@@ -70,5 +70,7 @@ std::u16string TextOrUndefined(const std::u16string& text);
 // True when the container's language is Russian, in any case.
 bool IsRussianLanguage();
 
-// For built-in texts that are no message identifiers.
-std::string ChooseLiteral(const std::string& russian, const std::string& english);
+// For built-in texts that are no message identifiers. Wide, so that the
+// Russian form reaches the log and the error list as Cyrillic whatever
+// it is joined with.
+std::u16string ChooseLiteral(std::u16string_view russian, std::u16string_view english);

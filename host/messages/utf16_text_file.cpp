@@ -8,6 +8,7 @@
 #include "host/core/globals.h"
 #include "host/messages/log.h"
 #include "host/platform/file_system.h"
+#include "shared/text_codes.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void ReportUtf16TextFileFailure(const EUtf16TextFile& failure) {
   const TMessageID id = failure.reason() == EUtf16TextFile::TReason::kMissing
                             ? MI_ERROR_FILE_NOT_FOUND
                             : MI_ERROR_INVALID_UNICODE_TEXT;
-  FatalError(id, {failure.file_name()});
+  FatalError(id, {Utf8ToWide(failure.file_name())});
 }
 
 std::vector<std::u16string> ReadUtf16TextFile(const std::string& file_name) {

@@ -5,14 +5,20 @@
 #include "host/core/globals.h"
 #include "host/core/paths.h"
 #include "host/core/quit_request.h"
+#include "host/messages/cl_console.h"
 #include "host/messages/log.h"
+#include "host/messages/message_container.h"
 #include "host/modules/host_functions.h"
 #include "host/platform/fault_guard.h"
 #include "host/platform/file_system.h"
+#include "shared/text_codes.h"
 
 TModule* g_module = nullptr;
 
 namespace {
+
+// Without a configured period the library file is looked at once a second.
+constexpr int32_t kDefaultCheckPeriodMs = 1000;
 
 // The library's file name with the platform's suffix: a configured
 // "x.dll" loads "x.so".
@@ -37,12 +43,12 @@ EModuleFault::EModuleFault(int signal_number)
     : std::runtime_error(std::string(platform::FaultName(signal_number)) + " in the module") {}
 
 TModule::TModule(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {
-  check_period_ =
-      g_config->ReadIntLimited("modules", "CheckIfModulesAreRecompiledPeriod", 100, 60000);
+  check_period_ = g_config->ReadIntLimited("modules", "CheckIfModulesAreRecompiledPeriod", 100,
+                                           60000, kDefaultCheckPeriodMs);
   if (!arguments_.empty()) {
     Switch(0);
   } else {
-    Switch(g_config->ReadIntLimited("session", "MostRecentUsedModule", 1, 10));
+    Switch(g_config->ReadIntLimited("session", "MostRecentUsedModule", 1, 10, 1));
   }
 }
 
@@ -52,10 +58,17 @@ TModule::~TModule() {
 }
 
 void TModule::Destroy() {
-  VerboseLog(MI_LOG_UNLOADING_MODULE, {library_file_name_});
+  VerboseLog(MI_LOG_UNLOADING_MODULE, {Utf8ToWide(library_file_name_)});
+  const bool was_in_service = InService();
   Dispatch(Re_OnDestroy, 0, 0, 0);
   Unload();
   VerboseLogSuccess();
+  // A module that fails on its way out has not saved its session: that
+  // belongs in the report the host ends with, not only in the log.
+  if (was_in_service && crashed_) {
+    QueueError(out_of_service_text_);
+    Host().alive = false;
+  }
 }
 
 void TModule::Switch(int32_t n) {
@@ -74,27 +87,42 @@ void TModule::Switch(int32_t n) {
     }
   }
   crashed_ = false;
+  const std::string configured = GivenModulePath(n);
   try {
-    ChooseModulePath(n);
+    ChooseModulePath(n, configured);
   } catch (...) {
+    // A path that cannot be made sense of, such as one with more ".." than folders.
     crashed_ = true;
-    RecordFailure([] { FatalError(MI_ERROR_EXCEPTION); });
+    RecordFailure([&] { FatalError(MI_ERROR_CANNOT_LOAD_MODULE, {Utf8ToWide(configured)}); });
     AddLog(MI_DEVMODE_MODULE_UNLOADED, {TakeErrorText()});
     return;
   }
+  if (n >= 1) RememberModule(n);
   AttachAndInit();
 }
 
-void TModule::ChooseModulePath(int32_t n) {
+std::string TModule::GivenModulePath(int32_t n) const {
+  if (n >= 1) return g_config->ReadString("modules", std::to_string(n));
+  return arguments_.empty() ? std::string() : arguments_.front();
+}
+
+void TModule::RememberModule(int32_t n) {
+  try {
+    g_config->WriteInt("session", "MostRecentUsedModule", n);
+  } catch (const EDying&) {
+    // The module still runs; only the choice is not kept for the next start.
+    AddLog(ChooseLiteral(u"Настройка не сохранена: %0", u"Setting not saved: %0"),
+           {TakeErrorText()});
+  }
+}
+
+void TModule::ChooseModulePath(int32_t n, const std::string& configured) {
   std::string path;
   if (n >= 1) {
-    const std::string configured = g_config->ReadString("modules", std::to_string(n));
     path = IsAbsolutePath(configured) ? configured : JoinPath(Host().base_path, configured);
-    g_config->WriteInt("session", "MostRecentUsedModule", n);
   } else {
     // A path on the command line means what it meant in the shell.
-    const std::string& given = arguments_.front();
-    path = IsAbsolutePath(given) ? given : JoinPath(Host().launch_directory, given);
+    path = IsAbsolutePath(configured) ? configured : JoinPath(Host().launch_directory, configured);
   }
   path = NormalizePath(path);
   library_file_name_ = WithLibrarySuffix(path);
@@ -118,10 +146,10 @@ void TModule::AttachAndInit() {
 }
 
 void TModule::Attach() {
-  VerboseLog(MI_LOG_ATTACHING_MODULE, {library_file_name_});
+  VerboseLog(MI_LOG_ATTACHING_MODULE, {Utf8ToWide(library_file_name_)});
   try {
     const std::string source = module_directory_ + library_file_name_;
-    if (!platform::IsRegularFile(source)) FatalError(MI_ERROR_MODULE_MISSING, {source});
+    if (!platform::IsRegularFile(source)) FatalError(MI_ERROR_MODULE_MISSING, {Utf8ToWide(source)});
     loaded_file_time_ = platform::FileTimeNs(source);
     const std::string copy = copy_directory_ + library_file_name_;
     CopyLibrary(source, copy);
@@ -129,7 +157,7 @@ void TModule::Attach() {
     Bind();
     CallIntoModule([this] { callback_entry_(&HostLookup); });
   } catch (...) {
-    FatalError(MI_ERROR_CANNOT_LOAD_MODULE, {library_file_name_});
+    FatalError(MI_ERROR_CANNOT_LOAD_MODULE, {Utf8ToWide(library_file_name_)});
   }
   VerboseLogSuccess();
 }
@@ -139,14 +167,14 @@ void TModule::CopyLibrary(const std::string& source, const std::string& target) 
     std::string error;
     if (platform::FileExists(target) && !platform::DeleteFile(target, error)) {
       SetLastErrorText(1, error);
-      FatalError(MI_ERROR_CANNOT_DESTROY_FILE, {target});
+      FatalError(MI_ERROR_CANNOT_DESTROY_FILE, {Utf8ToWide(target)});
     }
     platform::MakeDirectories(NormalizeDirectory(target), error);
     // The copy lands under a temporary name and is renamed into place, so
     // a copy that fails half-way never leaves a broken library behind.
     if (!platform::CopyFile(source, target, error)) throw std::runtime_error(error);
   } catch (...) {
-    FatalError(MI_CANNOT_COPY_MODULE_DLL, {source, target});
+    FatalError(MI_CANNOT_COPY_MODULE_DLL, {Utf8ToWide(source), Utf8ToWide(target)});
   }
 }
 
@@ -162,12 +190,12 @@ void TModule::Bind() {
   message_entry_ = reinterpret_cast<TSendMsg>(library_->Resolve(kExportSendMsg));
   callback_entry_ = reinterpret_cast<TSetCallback>(library_->Resolve(kExportSetCallback));
   if (!init_entry_ || !message_entry_ || !callback_entry_) {
-    FatalError(MI_ERROR_INVALID_MODULE, {library_file_name_});
+    FatalError(MI_ERROR_INVALID_MODULE, {Utf8ToWide(library_file_name_)});
   }
 }
 
 void TModule::Init() {
-  VerboseLog(MI_LOG_INITIALIZING_MODULE, {library_file_name_});
+  VerboseLog(MI_LOG_INITIALIZING_MODULE, {Utf8ToWide(library_file_name_)});
   try {
     const std::string module_path = relative_module_directory_ + library_file_name_;
     const std::string session_path = Host().session_path;
@@ -177,7 +205,7 @@ void TModule::Init() {
     VerboseLogSuccess();
     loaded_ = true;
   } catch (...) {
-    FatalError(MI_ERROR_MODULE_CRASHED_AT_LOADING, {library_file_name_});
+    FatalError(MI_ERROR_MODULE_CRASHED_AT_LOADING, {Utf8ToWide(library_file_name_)});
   }
 }
 
@@ -186,6 +214,8 @@ int32_t TModule::Dispatch(int32_t code, int32_t a, int32_t b, int32_t c) {
   if (loaded_) return Send(code, a, b, c);
   if (code == Re_OnPress && a == keys::kSpace) {
     ReloadModule();
+    // The crash screen opened the console; the game is back, so it goes.
+    if (InService() && g_console != nullptr) g_console->SetOpen(false);
   } else if (code == Re_OnPress && a == keys::kEscape) {
     RequestQuit();
   }
@@ -202,7 +232,9 @@ int32_t TModule::Send(int32_t code, int32_t a, int32_t b, int32_t c) {
     failed = true;
     crashed_ = true;
     const std::string code_name = CbMessageName(code);
-    RecordFailure([&] { FatalError(MI_ERROR_MODULE_CRASHED, {library_file_name_, code_name}); });
+    RecordFailure([&] {
+      FatalError(MI_ERROR_MODULE_CRASHED, {Utf8ToWide(library_file_name_), code_name});
+    });
   }
   if (!failed) return result;
   // Inside another call into the module (a host function that sent an
@@ -215,7 +247,8 @@ int32_t TModule::Send(int32_t code, int32_t a, int32_t b, int32_t c) {
 
 void TModule::PutOutOfService() {
   RecordFailure([this] { Unload(); });
-  AddLog(MI_DEVMODE_MODULE_UNLOADED, {TakeErrorText()});
+  out_of_service_text_ = TakeErrorText();
+  AddLog(MI_DEVMODE_MODULE_UNLOADED, {out_of_service_text_});
 }
 
 void TModule::Unload() {
@@ -231,6 +264,6 @@ void TModule::Unload() {
   if (platform::DynamicLibrary::IsMapped(path)) {
     AddLog(
         "WARNING: \"%0\" is still mapped after unloading; a rebuilt module may not take its place.",
-        {path});
+        {Utf8ToWide(path)});
   }
 }

@@ -63,7 +63,12 @@ class TModule : public TEngineObject {
   static void CopyLibrary(const std::string& source, const std::string& target);
 
  private:
-  void ChooseModulePath(int32_t n);
+  // The [modules] entry of module n, or for n = 0 the path given on the
+  // command line.
+  std::string GivenModulePath(int32_t n) const;
+  void ChooseModulePath(int32_t n, const std::string& configured);
+  // Keeps n as the module to start with next time.
+  void RememberModule(int32_t n);
   void AttachAndInit();
   void Attach();
   void LoadLibraryFile(const std::string& path);
@@ -86,6 +91,9 @@ class TModule : public TEngineObject {
   }
   void PutOutOfService();
   bool ReadNewLibrary();
+  // After a failed read: true, with the failure reported once, when the
+  // file has failed unchanged often enough to be taken as a failed file.
+  bool GiveUpOnUnchangedFile();
   // Moves the running copy aside as the backup.
   void KeepAsBackup(const std::string& copy);
   void WriteNewLibrary();
@@ -102,6 +110,7 @@ class TModule : public TEngineObject {
   TSetCallback callback_entry_ = nullptr;
   bool crashed_ = false;
   bool loaded_ = false;
+  std::u16string out_of_service_text_;  // why the module last went out of service
   int64_t loaded_file_time_ = 0;
   int32_t check_period_ = 0;
   int call_depth_ = 0;
@@ -118,6 +127,11 @@ class TModule : public TEngineObject {
   // second look finds it unchanged, so a build still writing is left alone.
   int64_t seen_file_time_ = -1;
   int64_t seen_file_size_ = -1;
+  // Reads that failed on the same file, unchanged in between.
+  static constexpr int32_t kFailedReadsOfUnchangedFile = 3;
+  int32_t unchanged_failed_reads_ = 0;
+  int64_t failed_read_time_ = -1;
+  int64_t failed_read_size_ = -1;
 };
 
 // The one module manager, for the window's event handlers and hot keys.

@@ -13,6 +13,7 @@
 #include "host/messages/log.h"
 #include "host/modules/container_registry.h"
 #include "host/platform/atomic_file.h"
+#include "shared/text_codes.h"
 
 std::string ContainerFilePath(const std::string& file_name) {
   const std::string path = ReplaceAll(file_name, "\\", "/");
@@ -53,7 +54,9 @@ void HostSaveContainer(const char* name, const char* file_name) {
   const std::string key = TextFromCString(name);
   const std::string file = TextFromCString(file_name);
   TContainer* container = FindUnpinnedContainer(key);
-  if (!container) FatalError(MI_ERROR_ATTEMPT_TO_STORE_NONEXISTENT_CONTAINER, {key, file});
+  if (!container)
+    FatalError(MI_ERROR_ATTEMPT_TO_STORE_NONEXISTENT_CONTAINER,
+               {Utf8ToWide(key), Utf8ToWide(file)});
   const std::string_view bytes(static_cast<const char*>(container->Data()),
                                static_cast<size_t>(container->Size()));
   std::string error;
@@ -66,7 +69,7 @@ void* HostLoadContainer(const char* name, const char* file_name, int32_t* size) 
   const std::string key = TextFromCString(name);
   const std::string file = TextFromCString(file_name);
   const std::unique_ptr<TFileSource> source = TFileSource::OpenExisting(ContainerFilePath(file));
-  if (!source) FatalError(MI_ERROR_FILE_NOT_FOUND, {file});
+  if (!source) FatalError(MI_ERROR_FILE_NOT_FOUND, {Utf8ToWide(file)});
 
   TContainer* container = FindUnpinnedContainer(key);
   std::unique_ptr<TContainer> fresh;

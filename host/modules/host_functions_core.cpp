@@ -6,6 +6,7 @@
 #include "host/core/paths.h"
 #include "host/core/quit_request.h"
 #include "host/messages/log.h"
+#include "host/messages/message_container.h"
 #include "host/modules/host_functions.h"
 #include "host/platform/clock.h"
 #include "host/platform/file_system.h"
@@ -52,7 +53,7 @@ void CheckHostVersion(int32_t major, int32_t minor, int32_t build) {
 
 const char16_t* ProgramDirectory() {
   static std::u16string slot;
-  slot = Cp1251ToWide(Host().program_directory);
+  slot = Utf8ToWide(Host().program_directory);
   return slot.c_str();
 }
 
@@ -81,8 +82,9 @@ void ReplaceFileInWorkingDir(const char* old_name, const char* new_name) {
   // moment without a file of the new name.
   std::string error;
   if (!platform::RenameOver(from, to, error)) {
-    SetLastErrorText(1, error);
-    FatalError(MI_ERROR_CANNOT_DESTROY_FILE, {to});
+    FatalErrorWide(Format(ChooseLiteral(u"Не удалось переименовать \"%0\" в \"%1\": %2",
+                                        u"Cannot rename \"%0\" to \"%1\": %2"),
+                          {Utf8ToWide(from), Utf8ToWide(to), Utf8ToWide(error)}));
   }
 }
 

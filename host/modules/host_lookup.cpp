@@ -14,11 +14,9 @@ int32_t HostLookup(int32_t index, void** slot) {
     ZOK_HOST_FUNCTIONS(ZOK_HOST_FUNCTION_CASE)
 #undef ZOK_HOST_FUNCTION_CASE
   }
-  // Wide, so the Russian form reaches the text as Cyrillic.
   const std::u16string what =
-      Cp1251ToWide(ChooseLiteral(
-          WideToCp1251(u"списка експортирумых функций (нет в ём элементу за нумером "),
-          "exported functions list (there is no entry #")) +
-      Cp1251ToWide(std::to_string(index)) + u")";
+      Format(ChooseLiteral(u"списка експортирумых функций (нет в ём элементу за нумером %0)",
+                           u"exported functions list (there is no entry #%0)"),
+             {index});
   FatalError(MI_ERROR_TYPESETS_MISMATCH, {what});
 }

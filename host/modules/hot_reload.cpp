@@ -52,6 +52,10 @@ bool IsCompleteElf(const std::string& bytes) {
   return section_headers <= bytes.size() && entry_size * entries <= bytes.size() - section_headers;
 }
 
+void LogAttemptFailed(const std::u16string& why) {
+  AddLog(ChooseLiteral(u"Попытка провалилась. %0", u"Attempt failed. %0"), {why});
+}
+
 }  // namespace
 
 void TModule::CheckRecompiled() {
@@ -72,14 +76,16 @@ void TModule::CheckRecompiled() {
 bool TModule::ReloadModule() {
   if (!reload_pending_) reload_attempts_ = 0;
   VerboseLog("Trying to replace the module %0 with the new, recompiled version...",
-             {library_file_name_});
+             {Utf8ToWide(library_file_name_)});
   reload_pending_ = true;
   if (!ReadNewLibrary()) {
     ++reload_attempts_;
     VerboseLog("Attempt #%0 to read \"%1\" failed with \"%2\".",
-               {reload_attempts_, module_directory_ + library_file_name_, read_error_});
-    return true;
+               {reload_attempts_, Utf8ToWide(module_directory_ + library_file_name_),
+                Utf8ToWide(read_error_)});
+    return !GiveUpOnUnchangedFile();
   }
+  unchanged_failed_reads_ = 0;
   reload_pending_ = false;
 
   bool unloading = false;
@@ -97,7 +103,7 @@ bool TModule::ReloadModule() {
     LoadNewLibrary();
     loaded_file_time_ = platform::FileTimeNs(module_directory_ + library_file_name_);
   } catch (...) {
-    if (unloading) FatalError(MI_CRASHED_UNLOADING_MODULE, {library_file_name_});
+    if (unloading) FatalError(MI_CRASHED_UNLOADING_MODULE, {Utf8ToWide(library_file_name_)});
     failed = true;
   }
   if (failed) {
@@ -105,14 +111,35 @@ bool TModule::ReloadModule() {
     last_failure_text_ = TakeErrorText();
     failed_file_time_ = platform::FileTimeNs(module_directory_ + library_file_name_);
     if (failed_file_time_ < 0) failed_file_time_ = 0;
-    AddLog(
-        Cp1251ToWide(ChooseLiteral(WideToCp1251(u"Попытка провалилась. %0"), "Attempt failed. %0")),
-        {last_failure_text_});
+    LogAttemptFailed(last_failure_text_);
     return false;
   }
   crashed_ = false;
   loaded_ = true;
   Dispatch(Re_OnLoad, 0, 0, 0);
+  return true;
+}
+
+bool TModule::GiveUpOnUnchangedFile() {
+  const std::string source = module_directory_ + library_file_name_;
+  const int64_t age = platform::FileTimeNs(source);
+  const int64_t size = platform::FileSize(source);
+  const bool unchanged = age == failed_read_time_ && size == failed_read_size_;
+  unchanged_failed_reads_ = unchanged ? unchanged_failed_reads_ + 1 : 1;
+  failed_read_time_ = age;
+  failed_read_size_ = size;
+  // A build still writing changes the file; one that stays as it is has
+  // finished, and what it left is not a library.
+  if (unchanged_failed_reads_ < kFailedReadsOfUnchangedFile) return false;
+  unchanged_failed_reads_ = 0;
+  reload_pending_ = false;
+  reload_attempts_ = 0;
+  failed_file_time_ = age;
+  last_failure_text_ =
+      Format(ChooseLiteral(u"Файл \"%0\" не меняется, но это не готовая библиотека: %1",
+                           u"\"%0\" stays as it is but is not a complete library: %1"),
+             {Utf8ToWide(source), Utf8ToWide(read_error_)});
+  LogAttemptFailed(last_failure_text_);
   return true;
 }
 
@@ -145,7 +172,7 @@ void TModule::KeepAsBackup(const std::string& copy) {
   const std::string backup = BackupName(copy);
   if (!platform::RenameOver(copy, backup, error)) {
     SetLastErrorText(1, error);
-    FatalError(MI_CANNOT_COPY_MODULE_DLL, {copy, backup});
+    FatalError(MI_CANNOT_COPY_MODULE_DLL, {Utf8ToWide(copy), Utf8ToWide(backup)});
   }
 }
 
@@ -163,7 +190,8 @@ void TModule::WriteNewLibrary() {
   reload_buffer_.shrink_to_fit();
   if (!written) {
     SetLastErrorText(1, error);
-    FatalError(MI_CANNOT_COPY_MODULE_DLL, {module_directory_ + library_file_name_, copy});
+    FatalError(MI_CANNOT_COPY_MODULE_DLL,
+               {Utf8ToWide(module_directory_ + library_file_name_), Utf8ToWide(copy)});
   }
 }
 
@@ -175,6 +203,6 @@ void TModule::LoadNewLibrary() {
     Init();
   } catch (...) {
     reload_pending_ = true;
-    FatalError(MI_ERROR_CANNOT_LOAD_MODULE, {library_file_name_});
+    FatalError(MI_ERROR_CANNOT_LOAD_MODULE, {Utf8ToWide(library_file_name_)});
   }
 }

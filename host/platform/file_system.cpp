@@ -136,7 +136,23 @@ bool CopyFile(const std::string& from, const std::string& to, std::string& error
     unlink(temp.c_str());
     return Fail(err, error);
   }
+  RemoveStaleTemporaries(to);
   return true;
+}
+
+void RemoveStaleTemporaries(const std::string& target) {
+  const size_t cut = target.find_last_of('/');
+  const std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : target.substr(0, cut));
+  const std::string prefix = (cut == std::string::npos ? target : target.substr(cut + 1)) + ".tmp";
+  DIR* listing = opendir(dir.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+      unlinkat(dirfd(listing), name.c_str(), 0);
+    }
+  }
+  closedir(listing);
 }
 
 bool MakeDirectories(const std::string& path, std::string& error) {

@@ -22,6 +22,12 @@ bool RenameOver(const std::string& from, const std::string& to, std::string& err
 bool CopyFile(const std::string& from, const std::string& to, std::string& error);
 bool MakeDirectories(const std::string& path, std::string& error);
 
+// Temporary files that a copy or replacing write of target left when it
+// was killed: target's name, ".tmp" and mkostemp's six characters. Only
+// this process writes these files (the instance lock) and one write at a
+// time, so a writer calls this once its own file is in place.
+void RemoveStaleTemporaries(const std::string& target);
+
 // Names (not paths) of the entries of a directory, "." and ".." left out.
 // Returns false when the directory cannot be read.
 bool ListDirectory(const std::string& path, std::vector<std::string>& names);

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "host/platform/os_info.h"
+
 namespace platform {
 
 namespace {
@@ -29,13 +31,18 @@ std::string InstanceLock::LockFilePath(const std::string& name) {
   return dir + name;
 }
 
-std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& name) {
+std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& name,
+                                                       std::string& error) {
+  error.clear();
   const std::string path = LockFilePath(name);
   int fd;
   do {
     fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    error = "\"" + path + "\": " + SystemErrorText(errno);
+    return nullptr;
+  }
   // flock locks belong to the open file description: a second open of the
   // same file, even in this process, does not get the lock, and the kernel
   // drops it when the owner dies. The file itself stays; it is never
@@ -45,6 +52,8 @@ std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& name) 
     rc = flock(fd, LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
+    // Held by another process is the one failure that is not an error.
+    if (errno != EWOULDBLOCK) error = "\"" + path + "\": " + SystemErrorText(errno);
     close(fd);
     return nullptr;
   }

@@ -8,9 +8,12 @@ namespace platform {
 
 class InstanceLock {
  public:
-  // Tries to take the lock called name without waiting. Returns null when
-  // another living process holds it. A lock whose owner died is free.
-  static std::unique_ptr<InstanceLock> TryAcquire(const std::string& name);
+  // Tries to take the lock called name without waiting. A lock whose owner
+  // died is free. Returns null when another living process holds it, with
+  // error empty, or when the lock file cannot be opened or locked (a
+  // directory in the way, another user's file), with error naming the
+  // file and the system's reason.
+  static std::unique_ptr<InstanceLock> TryAcquire(const std::string& name, std::string& error);
   ~InstanceLock();  // releases
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;

@@ -1,6 +1,5 @@
 #include "host/platform/replacing_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#include "host/platform/file_system.h"
 
 namespace platform {
 
@@ -61,23 +62,6 @@ void SyncDirectory(const std::string& dir) {
   if (fd < 0) return;
   fsync(fd);
   close(fd);
-}
-
-// Temporary files of earlier writes of target that were killed before they
-// could clean up: target's name, ".tmp" and mkostemp's six characters.
-void RemoveStaleTemporaries(const std::string& target) {
-  const std::string dir = DirectoryOf(target);
-  const size_t cut = target.find_last_of('/');
-  const std::string prefix = (cut == std::string::npos ? target : target.substr(cut + 1)) + ".tmp";
-  DIR* listing = opendir(dir.c_str());
-  if (listing == nullptr) return;
-  while (const dirent* entry = readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
-      unlinkat(dirfd(listing), name.c_str(), 0);
-    }
-  }
-  closedir(listing);
 }
 
 }  // namespace

@@ -87,8 +87,11 @@ TEST_F(HostFunctions, FlagsTextsAndTime) {
   EXPECT_EQ(hf::IsDeveloperMode(), 0);  // not configured
   EXPECT_EQ(hf::IsDebugMode(), 1);
   EXPECT_EQ(hf::IsRussianLanguage(), 0);
-  EXPECT_EQ(std::u16string(hf::ProgramDirectory()), Cp1251ToWide(tree_.Path()));
-  EXPECT_EQ(std::u16string(hf::ProgramDirectory()), Cp1251ToWide(tree_.Path()));
+  EXPECT_EQ(std::u16string(hf::ProgramDirectory()), Utf8ToWide(tree_.Path()));
+  // File names are UTF-8 on disk.
+  Host().program_directory = "/srv/игры/тест/";
+  EXPECT_EQ(std::u16string(hf::ProgramDirectory()), u"/srv/игры/тест/");
+  EXPECT_EQ(std::u16string(hf::ProgramDirectory()), u"/srv/игры/тест/");
   EXPECT_EQ(std::u16string(hf::GetMessageText(MI_ZOK_TITLE)), u"Zokwerk");
   EXPECT_EQ(std::u16string(hf::GetMessageText(500)), u"");
 
@@ -118,12 +121,17 @@ TEST_F(HostFunctions, WorkingDirectoryFiles) {
   hf::ReplaceFileInWorkingDir((tree_ / "session.$$$").c_str(), (tree_ / "fresh.zok").c_str());
   EXPECT_EQ(tree_.Read("fresh.zok"), "saved");
 
-  // A directory in the way cannot be replaced by a file.
+  // A directory in the way cannot be replaced by a file, and the report
+  // says so rather than blaming a read-only file.
   tree_.Write("file.zok", "y");
   const std::u16string text =
       FatalTextOf([] { hf::ReplaceFileInWorkingDir("file.zok", "folder.zok"); });
-  EXPECT_EQ(text.rfind(FormatMessage(MI_ERROR_CANNOT_DESTROY_FILE, {tree_ / "folder.zok"}), 0), 0u)
+  EXPECT_EQ(text.rfind(u"Cannot rename \"" + Utf8ToWide(tree_ / "file.zok") + u"\" to \"" +
+                           Utf8ToWide(tree_ / "folder.zok") + u"\": Is a directory",
+                       0),
+            0u)
       << WideToUtf8(text);
+  EXPECT_EQ(tree_.Read("file.zok"), "y");
 }
 
 TEST_F(HostFunctions, IntegerSettingsThroughTheTable) {

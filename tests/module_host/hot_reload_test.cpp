@@ -89,6 +89,37 @@ TEST_F(HotReload, AFileStillBeingWrittenIsRetriedUntilComplete) {
   EXPECT_EQ(Count("init"), 2);
 }
 
+// A file that stays as it is but is no library was finished by whatever
+// wrote it: it fails once, out loud, and is left alone until it changes.
+TEST_F(HotReload, AFileThatStaysIncompleteFailsOnceAndWaitsForAChange) {
+  TModule& module = Start();
+  tree_.Write("modules/zok_test_module.so", "not a library at all");
+  Touch(tree_ / "modules/zok_test_module.so");
+  CheckTwice(module);
+  for (int i = 0; i < 5; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    module.CheckRecompiled();
+  }
+  const std::string console = Console();
+  auto count = [&](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = 0; (at = console.find(text, at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Attempt #"), 3u) << console;
+  EXPECT_EQ(count("Attempt failed. "), 1u) << console;
+  EXPECT_NE(console.find("stays as it is but is not a complete library: Not a complete shared "
+                         "library yet"),
+            std::string::npos)
+      << console;
+  EXPECT_TRUE(module.InService());  // the running module was never touched
+
+  Rebuild("zok_test_module.so.orig");
+  CheckTwice(module);
+  EXPECT_TRUE(module.InService()) << Console();
+  EXPECT_EQ(Count("init"), 2);
+}
+
 TEST_F(HotReload, ABrokenBuildIsNotRetriedUntilItChangesButSpaceRetries) {
   TModule& module = Start();
   Rebuild("zok_test_module_no_callback.so");

@@ -13,6 +13,7 @@
 #include "host/core/globals.h"
 #include "host/messages/cl_console.h"
 #include "host/messages/log.h"
+#include "shared/text_codes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -224,6 +225,36 @@ TEST_F(ConfigTest, OwnIniFailuresBeforeTheContainerAreFixedTexts) {
   }
 }
 
+// An own INI the host cannot start from says why, before the texts it
+// would lack do.
+TEST_F(ConfigTest, AnOwnIniThatIsNoIniSaysWhy) {
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("[main]\r\nlanguage=english\r\n")) utf16 += {c, '\0'};
+  const struct {
+    const char* name;
+    std::string text;
+    const char* problem;  // null: none
+  } cases[] = {
+      {"utf16", utf16, "is not a text file in UTF-8: it holds zero bytes"},
+      {"empty", "", "holds no settings: it is empty, or it is not an INI file."},
+      {"comments only", "; nothing\n[main]\n", "holds no settings"},
+      {"garbage", "\x89PNG\r\n\x1a\nIHDR", "holds no settings"},
+      {"no language", "[main]\ndebugmode=1\n", "sets no language: put language=english"},
+      {"empty language", "[main]\nlanguage=\n", "sets no language"},
+      {"usable", "[MAIN]\nLanguage=russian\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string problem = Start(c.text)->OwnIniProblem();
+    if (c.problem == nullptr) {
+      EXPECT_EQ(problem, "");
+      continue;
+    }
+    EXPECT_NE(problem.find("\"" + OwnPath() + "\""), std::string::npos) << problem;
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+  }
+}
+
 TEST_F(ConfigTest, AfterTheContainerMissingFilesAreEmptyAndUnreadableOnesFatal) {
   TConfigManager config(OwnPath());
   EXPECT_EQ(config.ReadString("video", "width"), "");
@@ -328,6 +359,21 @@ TEST_F(ConfigTest, ReadIntLimitedChecksBothEndsAndNamesTheSupplyingFile) {
       DyingText([&] { config->ReadIntLimited("console", "MaxLines", 150, 10000); });
   EXPECT_NE(text.find(OwnPath()), std::string::npos);
   EXPECT_EQ(text.find(dir_ / "config.ini"), std::string::npos);
+}
+
+// A setting left out takes its default; only a value that is there and out
+// of range is an error.
+TEST_F(ConfigTest, ReadIntLimitedGivesTheDefaultForAKeyNoFileHolds) {
+  auto config = Start("[session]\nblank=  \n", "[session]\nempty=\n");
+  for (const char* key : {"absent", "blank", "empty"}) {
+    EXPECT_EQ(config->ReadIntLimited("session", key, 1, 10, 7), 7) << key;
+  }
+  EXPECT_EQ(config->ReadIntLimited("nosection", "absent", 1, 10, 7), 7);
+  // Without a default of its own: 0, moved into the range.
+  EXPECT_EQ(config->ReadIntLimited("session", "absent", 1, 10), 1);
+  EXPECT_EQ(config->ReadIntLimited("session", "absent", -5, 5), 0);
+  EXPECT_EQ(config->ReadIntLimited("session", "absent", -9, -2), -2);
+  EXPECT_EQ(ErrorCount(), 0u);
 }
 
 TEST_F(ConfigTest, ReadBoolIsTrueOnlyForOne) {
@@ -473,16 +519,30 @@ TEST_F(ConfigTest, NothingWrittenCreatesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "config.ini"));
 }
 
+// Written back before the final report, so that a file that could not be
+// saved is in it, once; the others are saved all the same.
 TEST_F(ConfigTest, FileThatCannotBeSavedIsRecordedAndTheOthersAreSaved) {
-  {
-    dir_.Write("b.ini", "[CONFIG]\nWRITE_SECTIONS=audio\n");
-    auto config = Start("[config]\nfile1=b.ini\n");
-    config->WriteInt("video", "width", 1);
-    config->WriteInt("audio", "volume", 2);
-    std::filesystem::create_directory(dir_ / "config.ini");
-  }
-  EXPECT_EQ(ErrorCount(), 1u);
+  dir_.Write("b.ini", "[CONFIG]\nWRITE_SECTIONS=audio\n");
+  auto config = Start("[config]\nfile1=b.ini\n");
+  config->WriteInt("video", "width", 1);
+  config->WriteInt("audio", "volume", 2);
+  std::filesystem::create_directory(dir_ / "config.ini");
+  EXPECT_FALSE(config->WriteBack());
   EXPECT_EQ(dir_.Read("b.ini"), "[CONFIG]\nWRITE_SECTIONS=audio\n\n[audio]\nvolume=2\n");
+  const std::u16string errors = JoinErrors();
+  EXPECT_EQ(
+      errors.rfind(
+          u"Configuration manager cannot save \"" + Utf8ToWide(dir_ / "config.ini") + u"\": ", 0),
+      0u)
+      << WideToUtf8(errors);
+  config.reset();
+  EXPECT_EQ(ErrorCount(), 0u);
+
+  std::filesystem::remove(dir_ / "config.ini");
+  config = Start("[config]\nfile1=b.ini\n");
+  config->WriteInt("audio", "volume", 3);
+  EXPECT_TRUE(config->WriteBack());
+  EXPECT_EQ(dir_.Read("b.ini"), "[CONFIG]\nWRITE_SECTIONS=audio\n\n[audio]\nvolume=3\n");
 }
 
 TEST_F(ConfigTest, WriteWithoutConfigFilesIsDroppedAndLogged) {

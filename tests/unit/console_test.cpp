@@ -8,6 +8,7 @@
 #include "host/messages/cl_console.h"
 #include "host/messages/console_layout.h"
 #include "host/messages/console_noise.h"
+#include "shared/text_codes.h"
 #include "support/own_ini_test.h"
 
 namespace {
@@ -346,6 +347,17 @@ TEST_F(ConsoleSettingsTest, ReadsTheSectionAndTakesZeroTimesAsOneMillisecond) {
   EXPECT_EQ(console.DoubleSizeThreshold(), 1600);
 }
 
+// Left out, the limited settings take their defaults instead of stopping
+// the host.
+TEST_F(ConsoleSettingsTest, SettingsLeftOutTakeTheirDefaults) {
+  UseOwnIni("[main]\nlanguage=english\n");
+  TestConsole console;
+  console.Create();
+  console.ReadSettings();
+  EXPECT_EQ(console.MaxLines(), 1000);
+  EXPECT_EQ(console.DoubleSizeThreshold(), 1024);
+}
+
 TEST_F(ConsoleSettingsTest, SetupFailuresAreFatalErrorsAboutTheConsole) {
   for (const char* ini : {"[console]\nMaxLines=20\n", "[console]\nMaxLines=300\n"}) {
     UseOwnIni(ini);  // a setting out of range, then the pictures missing
@@ -353,6 +365,15 @@ TEST_F(ConsoleSettingsTest, SetupFailuresAreFatalErrorsAboutTheConsole) {
     const std::u16string text = FatalText([&] { console.Setup(); });
     EXPECT_NE(text.find(u"console"), std::u16string::npos) << ini;
   }
+
+  // In Russian the console is named in Russian, as Cyrillic.
+  TMessageContainer russian{"russian", {ZOK_SHIPPED_BASE_PATH, "", true}};
+  g_messages = &russian;
+  UseOwnIni("[console]\nMaxLines=20\n");
+  TestConsole console;
+  const std::u16string text = FatalText([&] { console.Setup(); });
+  g_messages = &texts_;
+  EXPECT_NE(text.find(u"консоли"), std::u16string::npos) << WideToUtf8(text);
 }
 
 }  // namespace

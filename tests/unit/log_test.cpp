@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "host/core/exceptions.h"
 #include "host/core/globals.h"
 #include "host/messages/cl_console.h"
@@ -122,6 +126,33 @@ TEST_F(LogTest, FatalErrorSurvivesAnUnwritableLog) {
     EXPECT_STREQ(e.what(), "kept");
   }
   EXPECT_EQ(JoinErrors(), u"kept");
+}
+
+// Whatever happens to the log file, logging goes on: the lines reach the
+// console, and the console says once why the file does not get them.
+TEST_F(LogTest, ALogThatCannotBeWrittenNeverStopsTheLogging) {
+  std::filesystem::create_directory(dir_ / "LOG");
+  EXPECT_NO_THROW(AddLog("first"));
+  EXPECT_NO_THROW(AddLogContinue(" and more"));
+  EXPECT_NO_THROW(AddLog("second"));
+  std::vector<std::string> lines;
+  for (int i = 0; i < console_.LineCount(); ++i) lines.push_back(console_.Line(i));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("Cannot write the log file \"" + dir_ / "LOG" + "\"."), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[0].find("Log lines go to the console only."), std::string::npos);
+  EXPECT_EQ(lines[1], "\177first and more\n\r");
+  EXPECT_EQ(lines[2], "\177second\n\r");
+
+  // Once the file can be written again, so is a later failure reported.
+  std::filesystem::remove(dir_ / "LOG");
+  AddLog("third");
+  EXPECT_EQ(LogBytes(), "\xFF\xFE" + Utf16Bytes(u"third\n\r"));
+  std::filesystem::remove(dir_ / "LOG");
+  std::filesystem::create_directory(dir_ / "LOG");
+  AddLog("fourth");
+  EXPECT_NE(console_.Line(console_.LineCount() - 2).find("Cannot write the log file"),
+            std::string::npos);
 }
 
 TEST_F(LogTest, WideFatalErrorKeepsCharactersOutsideTheCodeTable) {

@@ -344,7 +344,7 @@ TEST_F(MessageContainer, GlobalLookupsFollowTheProcessContainer) {
   WriteText("all.txt", AllEntries({"ENGLISH", "RUSSIAN"}), kOld);
   EXPECT_EQ(GetMessageText(MI_LOG_SUCCESS), u"");
   EXPECT_FALSE(IsRussianLanguage());
-  EXPECT_EQ(ChooseLiteral("ru", "en"), "en");
+  EXPECT_EQ(ChooseLiteral(u"ru", u"en"), u"en");
 
   struct Case {
     const char* language;
@@ -356,7 +356,7 @@ TEST_F(MessageContainer, GlobalLookupsFollowTheProcessContainer) {
     const auto texts = Load(c.language);
     g_messages = texts.get();
     EXPECT_EQ(IsRussianLanguage(), c.russian) << c.language;
-    EXPECT_EQ(ChooseLiteral("ru", "en"), c.russian ? "ru" : "en") << c.language;
+    EXPECT_EQ(ChooseLiteral(u"ru", u"en"), c.russian ? u"ru" : u"en") << c.language;
     EXPECT_EQ(GetMessageText(MI_LOG_SUCCESS), texts->Text(MI_LOG_SUCCESS));
     g_messages = nullptr;
   }

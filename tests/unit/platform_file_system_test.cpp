@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -190,6 +191,24 @@ TEST_F(PlatformFiles, CopyFileCopiesBytesAndPermissions) {
     EXPECT_EQ(Read("source.so"), content);
     EXPECT_EQ(List(), (std::vector<std::string>{"copy.so", "source.so"})) << "temporary left";
   }
+}
+
+// A copy killed half-way leaves its temporary behind; the next copy of the
+// same target takes them all away, and nothing else.
+TEST_F(PlatformFiles, CopyFileRemovesTemporariesOfEarlierCopiesThatWereKilled) {
+  Write("source.so", "library");
+  for (const char* stale : {"copy.so.tmpAb3dE9", "copy.so.tmp000000"}) Write(stale, "half");
+  const std::vector<std::string> kept = {"copy.so.tmp", "copy.so.tmpTooLong1",
+                                         "other.so.tmpAb3dE9"};
+  for (const std::string& name : kept) Write(name, "not ours");
+  std::string error;
+  ASSERT_TRUE(pf::CopyFile(Path("source.so"), Path("copy.so"), error)) << error;
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {"copy.so", "source.so"});
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> names = List();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, expected);
 }
 
 TEST_F(PlatformFiles, CopyFileOfEmptyFile) {

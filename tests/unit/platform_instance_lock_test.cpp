@@ -27,31 +27,43 @@ class PlatformInstanceLock : public testing::Test {
 
   std::string name_;
   std::string path_;
+  std::string error_;
 };
 
 TEST_F(PlatformInstanceLock, SecondAcquireInSameProcessFails) {
-  auto first = InstanceLock::TryAcquire(name_);
+  auto first = InstanceLock::TryAcquire(name_, error_);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(InstanceLock::TryAcquire(name_), nullptr);
-  EXPECT_EQ(InstanceLock::TryAcquire(name_), nullptr);
+  EXPECT_EQ(InstanceLock::TryAcquire(name_, error_), nullptr);
+  EXPECT_EQ(InstanceLock::TryAcquire(name_, error_), nullptr);
+  EXPECT_EQ(error_, "") << "a held lock is no error";
+}
+
+// Only a living holder means "already running": a lock file that cannot be
+// opened is reported as what it is.
+TEST_F(PlatformInstanceLock, ALockFileThatCannotBeOpenedSaysWhy) {
+  ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);
+  EXPECT_EQ(InstanceLock::TryAcquire(name_, error_), nullptr);
+  EXPECT_NE(error_.find(path_), std::string::npos) << error_;
+  EXPECT_NE(error_.find("Is a directory"), std::string::npos) << error_;
+  rmdir(path_.c_str());
 }
 
 TEST_F(PlatformInstanceLock, ReleaseFreesTheLockButKeepsTheFile) {
-  auto first = InstanceLock::TryAcquire(name_);
+  auto first = InstanceLock::TryAcquire(name_, error_);
   ASSERT_NE(first, nullptr);
   first.reset();
   struct stat st;
   EXPECT_EQ(stat(path_.c_str(), &st), 0) << "the lock file must stay";
   EXPECT_EQ(st.st_mode & 0077, 0u) << "the lock file is private to the user";
-  auto again = InstanceLock::TryAcquire(name_);
+  auto again = InstanceLock::TryAcquire(name_, error_);
   EXPECT_NE(again, nullptr);
 }
 
 TEST_F(PlatformInstanceLock, DifferentNamesDoNotCollide) {
-  auto first = InstanceLock::TryAcquire(name_);
+  auto first = InstanceLock::TryAcquire(name_, error_);
   ASSERT_NE(first, nullptr);
   const std::string other = name_ + "_other";
-  auto second = InstanceLock::TryAcquire(other);
+  auto second = InstanceLock::TryAcquire(other, error_);
   EXPECT_NE(second, nullptr);
   second.reset();
   unlink(InstanceLock::LockFilePath(other).c_str());
@@ -67,7 +79,7 @@ TEST_F(PlatformInstanceLock, LockOfKilledProcessIsFree) {
     // safety net should the parent fail before killing it).
     close(pipe_fds[0]);
     alarm(30);
-    auto lock = InstanceLock::TryAcquire(name_);
+    auto lock = InstanceLock::TryAcquire(name_, error_);
     const char report = lock != nullptr ? '1' : '0';
     if (write(pipe_fds[1], &report, 1) != 1) _exit(2);
     for (;;) pause();
@@ -82,14 +94,14 @@ TEST_F(PlatformInstanceLock, LockOfKilledProcessIsFree) {
   EXPECT_EQ(got, 1);
   EXPECT_EQ(report, '1') << "the child could not take the lock";
 
-  EXPECT_EQ(InstanceLock::TryAcquire(name_), nullptr) << "a living holder keeps the lock";
+  EXPECT_EQ(InstanceLock::TryAcquire(name_, error_), nullptr) << "a living holder keeps the lock";
 
   ASSERT_EQ(kill(child, SIGKILL), 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-  EXPECT_NE(InstanceLock::TryAcquire(name_), nullptr) << "a dead holder's lock is free";
+  EXPECT_NE(InstanceLock::TryAcquire(name_, error_), nullptr) << "a dead holder's lock is free";
 }
 
 TEST_F(PlatformInstanceLock, LockFilePathPrefersUsableRuntimeDir) {
@@ -98,7 +110,7 @@ TEST_F(PlatformInstanceLock, LockFilePathPrefersUsableRuntimeDir) {
   {
     ScopedEnv env("XDG_RUNTIME_DIR", dir);
     EXPECT_EQ(InstanceLock::LockFilePath(name_), std::string(dir) + "/" + name_);
-    auto lock = InstanceLock::TryAcquire(name_);
+    auto lock = InstanceLock::TryAcquire(name_, error_);
     EXPECT_NE(lock, nullptr);
     struct stat st;
     EXPECT_EQ(stat((std::string(dir) + "/" + name_).c_str(), &st), 0);

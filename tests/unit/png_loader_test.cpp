@@ -60,7 +60,8 @@ struct LoadFailure {
   const char* library;  // null: the test library without libpng's names
   const char* version;
   const char* expected;
-  const char* cause;  // null: none expected
+  const char* cause;            // null: none expected
+  const char* wrong = nullptr;  // a text that must not appear
 };
 
 class PngLoadFailure : public PngLoaderTest, public testing::WithParamInterface<LoadFailure> {};
@@ -78,6 +79,9 @@ TEST_P(PngLoadFailure, IsFatalAndLeavesNothingLoaded) {
   if (c.cause) {
     EXPECT_NE(errors.find(c.cause), std::string::npos) << errors;
   }
+  if (c.wrong) {
+    EXPECT_EQ(errors.find(c.wrong), std::string::npos) << errors;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,11 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "Function png_create_read_struct not found", nullptr},
         LoadFailure{"empty_version", "libpng16.so.16", "",
                     "Invalid setting [main] LibPng_linux_VersionString=\"\"", nullptr},
+        // A refused version says so, names the setting and the value that
+        // works, and is not called empty.
         LoadFailure{"older_version", "libpng16.so.16", "1.2.8",
-                    "Invalid setting [main] LibPng_linux_VersionString=\"1.2.8\"",
-                    "does not accept the version string \"1.2.8\""},
+                    "does not accept the version string \"1.2.8\" of [main] "
+                    "LibPng_linux_VersionString: set it to the library's own version, 1.6.",
+                    "libpng 1.6.", "non-empty text is required"},
         LoadFailure{"newer_version", "libpng16.so.16", "1.7.0",
-                    "LibPng_linux_VersionString=\"1.7.0\"", "libpng 1.6."}),
+                    "does not accept the version string \"1.7.0\" of [main] "
+                    "LibPng_linux_VersionString",
+                    "libpng 1.6.", "non-empty text is required"}),
     [](const testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "host/core/globals.h"
 #include "host/messages/log.h"
 #include "host/messages/message_container.h"
+#include "shared/text_codes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -84,6 +85,17 @@ TEST_F(ShippedTextsReports, DescribeExceptionNamesClassAndMessage) {
             texts_.Text(MI_EABSTRACT_EXPLAIN));
   EXPECT_EQ(DescribeException(std::make_exception_ptr(42)), u"");
   EXPECT_EQ(DescribeException(nullptr), u"");
+
+  // The system's and the standard library's texts are UTF-8; EDying
+  // carries the engine's 8-bit text.
+  const std::u16string system_text = DescribeException(
+      std::make_exception_ptr(std::runtime_error("/srv/тест/LOG: Нет такого файла")));
+  EXPECT_NE(system_text.find(u"/srv/тест/LOG: Нет такого файла"), std::u16string::npos)
+      << WideToUtf8(system_text);
+  const std::u16string engine_text =
+      DescribeException(std::make_exception_ptr(EDying(WideToCp1251(u"Сбой инициализации"))));
+  EXPECT_NE(engine_text.find(u"Сбой инициализации"), std::u16string::npos)
+      << WideToUtf8(engine_text);
 }
 
 TEST_F(ShippedTextsReports, FatalErrorInAHandlerAddsTheCauseOnlyFirstTime) {

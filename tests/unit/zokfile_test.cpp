@@ -252,8 +252,16 @@ TEST_F(ZokFileTest, UnknownVariantIsRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(ZokFileTest, UnwritableDiskFileIsAWriteError) {
-  const std::string errors = FailureOf([] { ZokFileBeginWrite("missing/x.zok", '0'); });
-  EXPECT_EQ(errors.rfind("Cannot write the zok-file \"missing/x.zok\".", 0), 0u) << errors;
+  dir_.Write("blocker", "a file where a folder would be");
+  const std::string errors = FailureOf([] { ZokFileBeginWrite("blocker/x.zok", '0'); });
+  EXPECT_EQ(errors.rfind("Cannot write the zok-file \"blocker/x.zok\".", 0), 0u) << errors;
+}
+
+// Sessions and saves land in folders that may not exist yet.
+TEST_F(ZokFileTest, MissingFoldersOfADiskFileAreMade) {
+  const std::string data = Pattern(100);
+  WriteZok("new/deeper/x.zok", 's', data, {100});
+  EXPECT_EQ(ReadZok("new/deeper/x.zok").Data(), data);
 }
 
 // --- Round trips ----------------------------------------------------------
