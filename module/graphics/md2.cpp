@@ -8,6 +8,7 @@
 #include "module/gl/gl_functions.h"
 #include "module/runtime/host_functions.h"
 #include "module/runtime/module_report.h"
+#include "shared/text_codes.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::string UpperCase(std::string text) {
 }  // namespace
 
 TMD2::TMD2(const std::string& name) : file_name(name) {
-  ModuleVerboseLog(u"Loading \"%0\" ... ", {name.c_str()});
+  ModuleVerboseLog(u"Loading \"%0\" ... ", {Utf8ToWide(name)});
   const std::vector<uint8_t> bytes = ReadWholeFile(name);
   TakeContents(ParseMd2(bytes.data(), bytes.size()));
   if (ModuleDetailedLog() && host::AddLogSuccess != nullptr) host::AddLogSuccess();
@@ -63,11 +64,11 @@ bool TMD2::HasFrame(int32_t frame) const {
 void TMD2::ReportRenderingFailure(int32_t frame_a, int32_t frame_b) const {
   // Drawing goes on: the failure is logged, not raised.
   if (frame_b < 0) {
-    ModuleLogText(
-        Format(u"ERROR_MD2_RENDERING_FAILURE", {file_name.c_str(), frame_a, "(none)", "(none)"}));
+    ModuleLogText(Format(u"ERROR_MD2_RENDERING_FAILURE",
+                         {Utf8ToWide(file_name), frame_a, "(none)", "(none)"}));
   } else {
-    ModuleLogText(
-        Format(u"ERROR_MD2_RENDERING_FAILURE", {file_name.c_str(), frame_a, frame_b, "(none)"}));
+    ModuleLogText(Format(u"ERROR_MD2_RENDERING_FAILURE",
+                         {Utf8ToWide(file_name), frame_a, frame_b, "(none)"}));
   }
 }
 

@@ -7,11 +7,12 @@
 #include "module/runtime/module_report.h"
 #include "shared/dyna/dyna_basket.h"
 #include "shared/dyna/dyna_types.h"
+#include "shared/text_codes.h"
 
 void DataCorrupt(const std::string& reason) {
   ModuleFatalError(MI_BASKET_FAIL_LOAD,
                    {u"\n\r" + ModuleLiteral(u"Файл запорот: ", u"Data corrupt: ") +
-                    WideText(reason) + u" (" + WideText(DynaBasket().FileName()) + u")"});
+                    WideText(reason) + u" (" + Utf8ToWide(DynaBasket().FileName()) + u")"});
 }
 
 void DynaCorrupt(const char* reason) {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <typeinfo>
@@ -15,7 +17,9 @@
 #include "module/runtime/host_functions.h"
 #include "module/runtime/module_globals.h"
 #include "module/runtime/module_report.h"
+#include "shared/exception_text.h"
 #include "shared/format.h"
+#include "shared/text_codes.h"
 #include "shared/zok_protocol.h"
 
 namespace {
@@ -37,14 +41,38 @@ std::string CurrentExceptionClass() {
   return status == 0 && name ? std::string(name.get()) : std::string(type->name());
 }
 
-std::string CurrentExceptionMessage() {
+std::u16string CurrentExceptionText() {
   try {
     throw;
   } catch (const std::exception& failure) {
-    return failure.what();
+    return ExceptionText(failure);
   } catch (...) {
     return {};
   }
+}
+
+// True when a file is on the disk but cannot be opened or read through:
+// such a file is not damaged, and must not be moved aside as if it were.
+bool UnreadableOnDisk(const std::string& file_name) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file_name, error)) return false;
+  std::ifstream file(file_name, std::ios::binary);
+  if (!file) return true;
+  char buffer[64 * 1024];
+  while (file.read(buffer, sizeof buffer)) {
+  }
+  return file.bad();
+}
+
+// The first of name.bad, name.bad.1, name.bad.2, ... that is free: every
+// damaged session is kept, the newest under the highest number.
+std::string FreeBadSessionName(const std::string& session_file) {
+  const std::string first = session_file + kBadSessionSuffix;
+  std::string name = first;
+  for (int number = 1; host::FileExistsInWorkingDir(name.c_str()) != 0; ++number) {
+    name = first + "." + std::to_string(number);
+  }
+  return name;
 }
 
 // After a reload: what the conversion did, in one line for the programmer.
@@ -65,13 +93,13 @@ void LogConversion() {
 // creates a new module object instead of failing on it again. Runs while
 // the load's failure is on its way out; a failure here must not replace it.
 void MoveSessionAside(const std::string& session_file) {
-  const std::string bad_file = session_file + kBadSessionSuffix;
+  const std::string bad_file = FreeBadSessionName(session_file);
   try {
     host::ReplaceFileInWorkingDir(session_file.c_str(), bad_file.c_str());
   } catch (...) {
     ModuleLogText(Format(ModuleLiteral(u"Не удалось переименовать файл сессии %0 в %1.",
                                        u"Could not move the session file %0 aside as %1."),
-                         {session_file, bad_file}));
+                         {Utf8ToWide(session_file), Utf8ToWide(bad_file)}));
     return;
   }
   ModuleLogText(
@@ -79,7 +107,24 @@ void MoveSessionAside(const std::string& session_file) {
                            u"новую сессию при следующем запуске.",
                            u"The session file %0 could not be read; it was moved aside as %1, "
                            u"so the next start begins a new session."),
-             {session_file, bad_file}));
+             {Utf8ToWide(session_file), Utf8ToWide(bad_file)}));
+}
+
+// A damaged session is moved aside; one the module may not read (its
+// permissions, a failing disk) stays where it is, for the user to mend.
+void SetAsideSessionThatFailed(const std::string& session_file) {
+  if (!UnreadableOnDisk(session_file)) {
+    MoveSessionAside(session_file);
+    return;
+  }
+  ModuleLogText(Format(
+      ModuleLiteral(u"Файл сессии %0 не удаётся открыть или прочитать; он оставлен на месте. "
+                    u"Проверьте права доступа к нему: модуль запустится, когда файл станет "
+                    u"читаемым, или начнёт новую сессию, если файл убрать.",
+                    u"The session file %0 cannot be opened or read; it is left where it is. "
+                    u"Check its permissions: the module starts once the file can be read, or "
+                    u"begins a new session if the file is removed."),
+      {Utf8ToWide(session_file)}));
 }
 
 // How far a load got: a failure while reading means the file is bad, one in
@@ -101,7 +146,8 @@ TTrulyPersistent* LoadObject(TMessageID what, const std::string& file_name,
     EndLoad();
   } catch (...) {
     AbandonLoad();
-    ModuleFatalErrorInContext(FormatMessage(MI_ERROR_LOADING, {GetMessageText(what), file_name}));
+    ModuleFatalErrorInContext(
+        FormatMessage(MI_ERROR_LOADING, {GetMessageText(what), Utf8ToWide(file_name)}));
   }
   stage = TLoadStage::Done;
   host::AddLogSuccess();
@@ -114,7 +160,7 @@ void RestoreModule(const TModuleClass& module_class, const std::string& session_
   try {
     root = LoadObject(MI_OF_SESSION, session_file, module_class.Persistent.Name, stage);
   } catch (...) {
-    if (stage == TLoadStage::Reading) MoveSessionAside(session_file);
+    if (stage == TLoadStage::Reading) SetAsideSessionThatFailed(session_file);
     throw;
   }
   // The reader gives an object of the class or of a class derived from it.
@@ -175,9 +221,12 @@ int32_t MessageHandler(int32_t code, int32_t a, int32_t b, int32_t c) {
         result = module->Handle(code, a, b, c);
     }
   } catch (...) {
-    const std::string handler = std::string(CbMessageName(code)) + kHandlerSuffix;
+    // A fatal error of the host has its text in the host's list already.
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    if (type != nullptr && IsHostFatalError(*type)) throw;
     const std::string exception_class = CurrentExceptionClass();
-    const std::string message = CurrentExceptionMessage();
+    const std::string handler = std::string(CbMessageName(code)) + kHandlerSuffix;
+    const std::u16string message = CurrentExceptionText();
     ModuleFatalErrorInContext(FormatMessage(MI_CRASHED_IN, {handler, exception_class, message}));
   }
   return result;
@@ -193,7 +242,7 @@ void TModule::SaveSession() {
     host::ReplaceFileInWorkingDir(temporary.c_str(), session.c_str());
   } catch (...) {
     ModuleFatalErrorInContext(
-        FormatMessage(MI_ERROR_SAVING, {GetMessageText(MI_OF_SESSION), session}));
+        FormatMessage(MI_ERROR_SAVING, {GetMessageText(MI_OF_SESSION), Utf8ToWide(session)}));
   }
 }
 
@@ -203,7 +252,8 @@ void SaveObjectToFile(TTrulyPersistent& object, TMessageID what, int32_t kind,
   try {
     SaveObjectGraph(ModuleBasket(), object, file_name, kind);
   } catch (...) {
-    ModuleFatalErrorInContext(FormatMessage(MI_ERROR_SAVING, {GetMessageText(what), file_name}));
+    ModuleFatalErrorInContext(
+        FormatMessage(MI_ERROR_SAVING, {GetMessageText(what), Utf8ToWide(file_name)}));
   }
   host::AddLogSuccess();
 }

@@ -32,13 +32,16 @@ TModuleClass ModuleClassOf() {
 }
 
 // Restores the module object from the session file of this library, or
-// creates a new one. A session file that cannot be read is moved aside
-// (".bad" appended) before the failure goes on, so the next start begins
-// afresh instead of failing the same way.
+// creates a new one. A session file whose data is damaged is moved aside
+// (".bad" appended, then ".bad.1", ".bad.2", ... so none is overwritten)
+// before the failure goes on, so the next start begins afresh instead of
+// failing the same way. One the module may not open or read stays where
+// it is: nothing is wrong with its data.
 void ModuleStart(const TModuleClass& module_class, const std::string& module_path,
                  const std::string& session_path, const std::string& save_path);
 // One host event for the module object; a failure is reported as the
-// module having crashed in that event.
+// module having crashed in that event. A fatal error of the host, raised
+// inside a host function, passes through as it is: the host has its text.
 int32_t MessageHandler(int32_t code, int32_t a, int32_t b, int32_t c);
 
 // The session file for a module library, in session_path.

@@ -39,7 +39,7 @@ void ModuleInit(const char* module_path, const char* session_path, const char* s
   host::ValidateTypesets(kCbMessageHighest, 1);
 
   TModuleGlobals& module = Module();
-  module.program_directory = WideToCp1251(host::ProgramDirectory());
+  module.program_directory = WideToUtf8(host::ProgramDirectory());
   module.developer_mode = host::IsDeveloperMode() != 0;
   module.debug_mode = host::IsDebugMode() != 0;
   module.russian = host::IsRussianLanguage() != 0;

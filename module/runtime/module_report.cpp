@@ -2,6 +2,7 @@
 
 #include "module/runtime/host_functions.h"
 #include "module/runtime/module_globals.h"
+#include "shared/exception_text.h"
 #include "shared/text_codes.h"
 
 namespace {
@@ -49,7 +50,7 @@ void ModuleFatalErrorInContext(const std::u16string& text) {
   } catch (const EModuleFatal& inner) {
     texts = inner.Texts();
   } catch (const std::exception& inner) {
-    texts.push_back(WideText(inner.what()));
+    texts.push_back(ExceptionText(inner));
   } catch (...) {
   }
   texts.push_back(text);

@@ -40,5 +40,6 @@ void ModuleLogText(const std::u16string& text);
 bool ModuleDetailedLog();
 void ModuleVerboseLog(std::u16string_view templ, TMsgArgs args);
 
-// ASCII or Windows-1251 engine text widened for messages.
+// ASCII or Windows-1251 engine text widened for messages. Paths and the
+// system's texts are UTF-8: they go through Utf8ToWide.
 std::u16string WideText(std::string_view text);

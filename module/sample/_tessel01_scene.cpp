@@ -10,6 +10,7 @@
 #include "module/runtime/host_functions.h"
 #include "module/runtime/module_report.h"
 #include "module/sample/tessel01_bloom.h"
+#include "shared/text_codes.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ void TTessel01Scene::DeleteTextures() {
 
 void TTessel01Scene::LoadTexture(uint32_t name, const std::string& file_name) const {
   const std::string path = base_dir_ + "content/" + file_name;
-  if (ModuleDetailedLog()) ModuleLogText(u"Loading \"" + WideText(path) + u"\" ... ");
+  if (ModuleDetailedLog()) ModuleLogText(u"Loading \"" + Utf8ToWide(path) + u"\" ... ");
   const std::string container = "$" + path;
   int32_t size = 0;
   host::LoadContainer(container.c_str(), path.c_str(), &size);

@@ -21,6 +21,7 @@ inline std::vector<std::string>& Events() {
 }
 
 constexpr int32_t kThrowingKey = 99;
+constexpr int32_t kCyrillicThrowingKey = 98;  // its exception's text is not ASCII
 
 class TRecordingGame : public TGame {
   ZOK_PERSISTENT_CLASS(TRecordingGame, TGame)
@@ -115,6 +116,7 @@ class TTestModule : public TModule {
   void NoGame() override { Events().push_back("NoGame"); }
   void Press(int32_t key) override {
     if (key == kThrowingKey) throw std::runtime_error("boom");
+    if (key == kCyrillicThrowingKey) throw std::runtime_error("отказ");
     TModule::Press(key);
   }
 

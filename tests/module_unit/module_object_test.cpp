@@ -1,24 +1,68 @@
 // The module object: events, routing to the menu and the game, and the
 // session file that carries it across unloads.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "module/framework/mo_globopts.h"
 #include "module/framework/mo_indexer.h"
 #include "module/runtime/mo_session.h"
 #include "module_unit/module_object_classes.h"
 #include "shared/zok_protocol.h"
+#include "support/temp_dir.h"
+
+// The host's fatal-error exception as the module meets it: a class of that
+// name raised inside a host function. (This test program has no host.)
+class EDying : public std::runtime_error {
+ public:
+  explicit EDying(const std::string& text) : std::runtime_error(text) {}
+};
 
 namespace module_test {
 namespace {
 
 using persistence_test::FatalTextOf;
 using persistence_test::LogHas;
+using persistence_test::Narrow;
 
 constexpr char kModulePath[] = "mods/TESSEL.so";
 constexpr char kSessionFile[] = "sessions/TESSEL.zok";
+
+bool WideLogHas(const std::u16string& piece) {
+  for (const auto& line : persistence_test::LogLines()) {
+    if (line.find(piece) != std::u16string::npos) return true;
+  }
+  return false;
+}
+
+// What a host's fatal-error function recorded.
+std::vector<std::u16string>& HostReports() {
+  static std::vector<std::u16string> reports;
+  return reports;
+}
+
+// Runs as nobody while it lives when the test runs as root, whom no file
+// permission stops.
+class TUnprivileged {
+ public:
+  TUnprivileged() : was_root_(geteuid() == 0) {
+    if (was_root_) {
+      EXPECT_EQ(seteuid(65534), 0);
+    }
+  }
+  ~TUnprivileged() {
+    if (was_root_) {
+      EXPECT_EQ(seteuid(0), 0);
+    }
+  }
+
+ private:
+  bool was_root_;
+};
 
 class ModuleObjectTest : public persistence_test::TPersistenceTest {
  protected:
@@ -185,6 +229,91 @@ TEST_F(ModuleObjectTest, AnUnreadableSessionIsReportedAndMovedAside) {
   EXPECT_TRUE(LogHas("moved aside as sessions/TESSEL.zok.bad"));
   Start();  // the next start begins afresh
   EXPECT_NE(ModuleObject(), nullptr);
+}
+
+// Every damaged session is kept, the newest under the next free number, and
+// the log names where it went.
+TEST_F(ModuleObjectTest, DamagedSessionsAreKeptUnderNumberedNames) {
+  const char* const expected[] = {"sessions/TESSEL.zok.bad", "sessions/TESSEL.zok.bad.1",
+                                  "sessions/TESSEL.zok.bad.2"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string data = "damaged session " + std::to_string(i);
+    Host().files[kSessionFile] = TFakeFile{data, '0', 7};
+    FatalTextOf([] { Start(); });
+    EXPECT_EQ(Host().files.count(kSessionFile), 0u) << i;
+    EXPECT_EQ(Host().files[expected[i]].data, data) << i;
+    EXPECT_TRUE(LogHas(std::string("moved aside as ") + expected[i])) << i;
+  }
+  EXPECT_EQ(Host().files["sessions/TESSEL.zok.bad"].data, "damaged session 0");
+}
+
+// A session the module may not read is not damaged: it stays where it is,
+// for its permissions to be mended, and the module does not start afresh
+// over it.
+TEST_F(ModuleObjectTest, ASessionThatCannotBeOpenedStaysWhereItIs) {
+  TempDir sessions;
+  ASSERT_EQ(chmod(sessions.Path().c_str(), 0755), 0);
+  const std::string file = SessionFileNameFor(sessions.Path(), kModulePath);
+  sessions.Write("TESSEL.zok", "saved by another user");
+  ASSERT_EQ(chmod(file.c_str(), 0), 0);
+  Host().files[file] = TFakeFile{"saved by another user", '0', 7};
+  std::string failure;
+  {
+    const TUnprivileged nobody;  // root reads any file
+    failure = FatalTextOf(
+        [&] { ModuleStart(ModuleClassOf<TTestModule>(), kModulePath, sessions.Path(), "saves/"); });
+  }
+  EXPECT_NE(failure.find("MI_ERROR_LOADING(MI_OF_SESSION()|" + file + ")"), std::string::npos)
+      << failure;
+  EXPECT_EQ(ModuleObject(), nullptr);
+  EXPECT_EQ(Host().files.count(file), 1u);
+  EXPECT_EQ(Host().files.count(file + ".bad"), 0u);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_TRUE(LogHas("cannot be opened or read; it is left where it is")) << failure;
+}
+
+// Paths are UTF-8 on disk; in the module's reports they read as written.
+TEST_F(ModuleObjectTest, PathsAndExceptionTextsOutsideAsciiReadAsWritten) {
+  const std::string session_file = SessionFileNameFor("сессии/", kModulePath);
+  Host().files[session_file] = TFakeFile{"not a basket", '0', 7};
+  FatalTextOf([] { ModuleStart(ModuleClassOf<TTestModule>(), kModulePath, "сессии/", "saves/"); });
+  EXPECT_TRUE(WideLogHas(u"moved aside as сессии/TESSEL.zok.bad"));
+
+  Start();
+  std::u16string reports;
+  try {
+    Send(Re_OnPress, kCyrillicThrowingKey);
+  } catch (const EModuleFatal& fatal) {
+    reports = fatal.AllTexts();
+  }
+  EXPECT_NE(reports.find(u"|отказ)"), std::u16string::npos) << Narrow(reports);
+}
+
+// A fatal error of the host, raised inside a host function the module
+// called, has its text in the host's list already: it passes the module's
+// handler as it is, without a report of the module's own around it.
+TEST_F(ModuleObjectTest, AHostFatalErrorPassesTheHandlerOnce) {
+  std::vector<std::u16string>& reported = HostReports();
+  reported.clear();
+  host::FatalErrorText = [](const char16_t* text) {
+    HostReports().emplace_back(text);
+    throw EDying(Narrow(text));
+  };
+  Start();
+  Host().fail_write = true;
+  EXPECT_THROW(Send(Re_OnUnload), EDying);
+  ASSERT_FALSE(reported.empty());
+  EXPECT_EQ(Narrow(reported.back()), "MI_ERROR_SAVING(MI_OF_SESSION()|sessions/TESSEL.$$$)");
+  for (const std::u16string& report : reported) {
+    EXPECT_EQ(Narrow(report).find("MI_CRASHED_IN"), std::string::npos) << Narrow(report);
+  }
+
+  // The module's own failures still get their report.
+  reported.clear();
+  EXPECT_THROW(Send(Re_OnPress, kThrowingKey), EDying);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(Narrow(reported[0]).find("MI_CRASHED_IN(Re_OnPress  message handler"),
+            std::string::npos);
 }
 
 TEST_F(ModuleObjectTest, AFailedRenameFailsTheSaveAndKeepsThePreviousSession) {
