@@ -17,18 +17,20 @@ median() {
 }
 declare -A ms
 for case in BM_BasketWrite BM_BoostWrite BM_BasketRead BM_BoostRead BM_BasketReadChangedClass \
-  BM_HandWrittenRead BM_AllocationFloor; do
+  BM_BasketReadEnumeration BM_HandWrittenRead BM_AllocationFloor; do
   ms[$case]=$(median "$case")
   printf '%-28s %8s ms\n' "$case" "${ms[$case]}"
 done
 awk -v basket_write="${ms[BM_BasketWrite]}" -v boost_write="${ms[BM_BoostWrite]}" \
   -v basket_read="${ms[BM_BasketRead]}" -v boost_read="${ms[BM_BoostRead]}" \
   -v changed_read="${ms[BM_BasketReadChangedClass]}" \
+  -v enumeration_read="${ms[BM_BasketReadEnumeration]}" \
   -v hand_written="${ms[BM_HandWrittenRead]}" \
   -v allocation_floor="${ms[BM_AllocationFloor]}" 'BEGIN {
     printf "write: boost / basket = %.2f\n", boost_write / basket_write
     printf "unchanged read: boost / basket = %.2f\n", boost_read / basket_read
     printf "changed read / unchanged read = %.2f\n", changed_read / basket_read
+    printf "read with an enumeration an item / unchanged read = %.2f\n", enumeration_read / basket_read
     printf "hand-written read: basket / hand-written = %.2f; boost / hand-written = %.2f\n",
       basket_read / hand_written, boost_read / hand_written
     printf "allocation floor = %.0f %% of the basket read; boost read / floor = %.2f\n",

@@ -103,6 +103,22 @@ wait_exit() {
   fail "process $pid did not end within $limit s"
 }
 
+# run_host ACTION ARGS...: starts ./zokhost ARGS with a fresh LOG and its
+# standard error in host.err, runs ACTION (a command; true for none) once
+# the host is in its main loop, asks it to quit as a window manager would,
+# and sets EXIT_CODE.
+run_host() {
+  local action=$1
+  shift
+  rm -rf LOG
+  ./zokhost "$@" 2>host.err &
+  host=$!
+  wait_for_log LOG "Entering the main loop"
+  "$action"
+  kill -TERM $host
+  wait_exit $host 30
+}
+
 # start_x_server NAME COMMAND...: starts an X server on a free display
 # number (the command gets ":N" appended) and exports DISPLAY; stop_xvfb
 # stops it, and the test's traps call that.

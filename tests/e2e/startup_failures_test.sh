@@ -17,6 +17,41 @@ grep -q "Configuration manager crashed." missing.err || fail "missing INI: wrong
 [ ! -f LOG ] || fail "missing INI: a log was written"
 mv zokhost.ini.away zokhost.ini
 
+# An own INI the host cannot start from says so, instead of listing the
+# texts it lacks for no language.
+own_ini_cases=(
+  "empty::holds no settings"
+  "garbage:\x89PNG\r\n\x1a\n...:holds no settings"
+  "no language:[main]\ndebugmode=1\n:sets no language"
+)
+cp zokhost.ini zokhost.ini.good
+for case in "${own_ini_cases[@]}" utf16; do
+  if [ "$case" = utf16 ]; then
+    iconv -f UTF-8 -t UTF-16 zokhost.ini.good >zokhost.ini
+    expected="holds zero bytes"
+  else
+    IFS=: read -r name text expected <<<"$case"
+    printf "$text" >zokhost.ini
+  fi
+  code=0
+  ./zokhost 2>own.err || code=$?
+  [ "$code" = 1 ] || fail "own INI ($case): exit code $code, expected 1"
+  grep -qF "$expected" own.err || fail "own INI ($case): $(cat own.err)"
+  ! grep -q "Missing string resources" own.err || fail "own INI ($case): lists missing texts"
+done
+cp zokhost.ini.good zokhost.ini
+
+# A lock file that cannot be opened is no second instance: the box says
+# what stands in the way.
+rm -f "$XDG_RUNTIME_DIR/SingleInstancEMutexzokhost"
+mkdir "$XDG_RUNTIME_DIR/SingleInstancEMutexzokhost"
+code=0
+./zokhost 2>lock.err || code=$?
+[ "$code" = 1 ] || fail "lock: exit code $code, expected 1"
+grep -qF "Cannot open the lock file that keeps a second host from running, \"$XDG_RUNTIME_DIR/SingleInstancEMutexzokhost\": Is a directory" lock.err ||
+  fail "lock: $(cat lock.err)"
+rmdir "$XDG_RUNTIME_DIR/SingleInstancEMutexzokhost"
+
 # A configuration file that cannot be read fails the second stage: the
 # report names the failed start first and the cause below it.
 rm config.ini

@@ -52,6 +52,9 @@ grep -q '75\.00\*' <<<"$(xrandr)" || fail "not at the configured 75 Hz: $(xrandr
 startup_log=$(log_text LOG | sed '/Entering the main loop/q')
 [ "$(grep -c '^Switching to video mode 800x600' <<<"$startup_log")" = 1 ] ||
   fail "start-up switch not logged once: $(grep 'Switching to' <<<"$startup_log")"
+# ... and completed on its line, as every later switch is.
+grep -qx 'Switching to video mode 800x600\.\.\.Ok, 75Hz' <<<"$startup_log" ||
+  fail "start-up switch not completed: $(grep 'Switching to' <<<"$startup_log")"
 
 # Losing the focus gives the desktop back; regaining it returns to 800x600.
 root=$(xdotool search --maxdepth 0 --name '' | head -1)
