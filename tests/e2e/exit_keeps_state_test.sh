@@ -47,6 +47,9 @@ mkdir 'newsessions/zok_state_module.$$$'
 run_host true modules/zok_state_module.so
 expect_report "crashed while handling Re_OnDestroy"
 expect_report "Failed to save the session to \"$tree/newsessions/zok_state_module.\$\$\$\""
+# The host's own error passed the module's handler once, not wrapped as a crash.
+! grep -q "message handler with" host.err || fail "a host error was reported as a module crash: $(cat host.err)"
+[ "$(grep -c "Cannot write the zok-file" host.err)" = 1 ] || fail "a host error was reported twice"
 rmdir 'newsessions/zok_state_module.$$$'
 
 # A folder where the session goes: the report says so, not "read-only".
