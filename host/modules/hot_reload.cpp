@@ -124,6 +124,7 @@ bool TModule::GiveUpOnUnchangedFile() {
   const std::string source = module_directory_ + library_file_name_;
   const int64_t age = platform::FileTimeNs(source);
   const int64_t size = platform::FileSize(source);
+  if (age <= 0) return false;  // no file: nothing finished writing it
   const bool unchanged = age == failed_read_time_ && size == failed_read_size_;
   unchanged_failed_reads_ = unchanged ? unchanged_failed_reads_ + 1 : 1;
   failed_read_time_ = age;
