@@ -52,13 +52,17 @@ TModule::TModule(std::vector<std::string> arguments) : arguments_(std::move(argu
   }
 }
 
+std::u16string TModule::LibraryNameText() const {
+  return Utf8ToWide(library_file_name_);
+}
+
 TModule::~TModule() {
   // Destroy normally unloaded already; this covers a failed Destroy.
   RecordFailure([this] { Unload(); });
 }
 
 void TModule::Destroy() {
-  VerboseLog(MI_LOG_UNLOADING_MODULE, {Utf8ToWide(library_file_name_)});
+  VerboseLog(MI_LOG_UNLOADING_MODULE, {LibraryNameText()});
   const bool was_in_service = InService();
   Dispatch(Re_OnDestroy, 0, 0, 0);
   Unload();
@@ -146,7 +150,7 @@ void TModule::AttachAndInit() {
 }
 
 void TModule::Attach() {
-  VerboseLog(MI_LOG_ATTACHING_MODULE, {Utf8ToWide(library_file_name_)});
+  VerboseLog(MI_LOG_ATTACHING_MODULE, {LibraryNameText()});
   try {
     const std::string source = module_directory_ + library_file_name_;
     if (!platform::IsRegularFile(source)) FatalError(MI_ERROR_MODULE_MISSING, {Utf8ToWide(source)});
@@ -157,7 +161,7 @@ void TModule::Attach() {
     Bind();
     CallIntoModule([this] { callback_entry_(&HostLookup); });
   } catch (...) {
-    FatalError(MI_ERROR_CANNOT_LOAD_MODULE, {Utf8ToWide(library_file_name_)});
+    FatalError(MI_ERROR_CANNOT_LOAD_MODULE, {LibraryNameText()});
   }
   VerboseLogSuccess();
 }
@@ -190,12 +194,12 @@ void TModule::Bind() {
   message_entry_ = reinterpret_cast<TSendMsg>(library_->Resolve(kExportSendMsg));
   callback_entry_ = reinterpret_cast<TSetCallback>(library_->Resolve(kExportSetCallback));
   if (!init_entry_ || !message_entry_ || !callback_entry_) {
-    FatalError(MI_ERROR_INVALID_MODULE, {Utf8ToWide(library_file_name_)});
+    FatalError(MI_ERROR_INVALID_MODULE, {LibraryNameText()});
   }
 }
 
 void TModule::Init() {
-  VerboseLog(MI_LOG_INITIALIZING_MODULE, {Utf8ToWide(library_file_name_)});
+  VerboseLog(MI_LOG_INITIALIZING_MODULE, {LibraryNameText()});
   try {
     const std::string module_path = relative_module_directory_ + library_file_name_;
     const std::string session_path = Host().session_path;
@@ -205,7 +209,7 @@ void TModule::Init() {
     VerboseLogSuccess();
     loaded_ = true;
   } catch (...) {
-    FatalError(MI_ERROR_MODULE_CRASHED_AT_LOADING, {Utf8ToWide(library_file_name_)});
+    FatalError(MI_ERROR_MODULE_CRASHED_AT_LOADING, {LibraryNameText()});
   }
 }
 
@@ -232,9 +236,7 @@ int32_t TModule::Send(int32_t code, int32_t a, int32_t b, int32_t c) {
     failed = true;
     crashed_ = true;
     const std::string code_name = CbMessageName(code);
-    RecordFailure([&] {
-      FatalError(MI_ERROR_MODULE_CRASHED, {Utf8ToWide(library_file_name_), code_name});
-    });
+    RecordFailure([&] { FatalError(MI_ERROR_MODULE_CRASHED, {LibraryNameText(), code_name}); });
   }
   if (!failed) return result;
   // Inside another call into the module (a host function that sent an

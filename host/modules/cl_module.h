@@ -69,6 +69,8 @@ class TModule : public TEngineObject {
   void ChooseModulePath(int32_t n, const std::string& configured);
   // Keeps n as the module to start with next time.
   void RememberModule(int32_t n);
+  // The library's file name as the messages show it.
+  std::u16string LibraryNameText() const;
   void AttachAndInit();
   void Attach();
   void LoadLibraryFile(const std::string& path);

@@ -76,7 +76,7 @@ void TModule::CheckRecompiled() {
 bool TModule::ReloadModule() {
   if (!reload_pending_) reload_attempts_ = 0;
   VerboseLog("Trying to replace the module %0 with the new, recompiled version...",
-             {Utf8ToWide(library_file_name_)});
+             {LibraryNameText()});
   reload_pending_ = true;
   if (!ReadNewLibrary()) {
     ++reload_attempts_;
@@ -103,7 +103,7 @@ bool TModule::ReloadModule() {
     LoadNewLibrary();
     loaded_file_time_ = platform::FileTimeNs(module_directory_ + library_file_name_);
   } catch (...) {
-    if (unloading) FatalError(MI_CRASHED_UNLOADING_MODULE, {Utf8ToWide(library_file_name_)});
+    if (unloading) FatalError(MI_CRASHED_UNLOADING_MODULE, {LibraryNameText()});
     failed = true;
   }
   if (failed) {
@@ -204,6 +204,6 @@ void TModule::LoadNewLibrary() {
     Init();
   } catch (...) {
     reload_pending_ = true;
-    FatalError(MI_ERROR_CANNOT_LOAD_MODULE, {Utf8ToWide(library_file_name_)});
+    FatalError(MI_ERROR_CANNOT_LOAD_MODULE, {LibraryNameText()});
   }
 }
