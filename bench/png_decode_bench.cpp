@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "host/containers/container_registry.h"
 #include "host/images/cl_libpng.h"
 #include "host/images/cl_piccodec.h"
 #include "host/images/picture_io.h"
 #include "host/images/png_codec.h"
-#include "host/modules/container_registry.h"
 
 namespace {
 

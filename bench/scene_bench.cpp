@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "host/core/globals.h"
+#include "host/base/globals.h"
 #include "host/display/gl_host.h"
 #include "host/modules/host_functions.h"
+#include "module/base/host_functions.h"
 #include "module/gl/gl_binding.h"
 #include "module/gl/gl_functions.h"
-#include "module/runtime/host_functions.h"
 #include "module/sample/_tessel01_scene.h"
 #include "module/sample/tessel01_bloom.h"
 #include "module/sample/tessel01_post_process.h"

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "host/core/exceptions.h"
-#include "host/core/globals.h"
+#include "host/base/exceptions.h"
+#include "host/base/globals.h"
+#include "host/containers/container_registry.h"
 #include "host/files/cl_file_io.h"
 #include "host/files/md5_digest.h"
-#include "host/modules/container_registry.h"
 
 namespace {
 

@@ -10,7 +10,7 @@ class TObject {
   virtual const char* ClassName() const { return "TObject"; }
 
   // Objects are allocated by the program or library that links them: a
-  // module takes them from its object pool (module/runtime/object_pool.h),
+  // module takes them from its object pool (module/base/object_pool.h),
   // the host from the heap. Declared in every build, so that code of both
   // kinds linked into one test program allocates the same way.
   static void* operator new(std::size_t bytes);

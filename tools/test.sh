@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
+# No file includes a header of a higher layer (CONVENTIONS.md).
+python3 tools/check_layers.py
+python3 tests/tools/check_layers_test.py
 
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

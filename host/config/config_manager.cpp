@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "host/core/globals.h"
-#include "host/core/paths.h"
-#include "host/core/text_utils.h"
-#include "host/messages/log.h"
-#include "host/messages/message_container.h"
+#include "host/base/globals.h"
+#include "host/base/language.h"
+#include "host/base/log.h"
+#include "host/base/paths.h"
+#include "host/base/text_utils.h"
 #include "host/platform/file_system.h"
 #include "shared/text_codes.h"
 

@@ -1,9 +1,9 @@
 #include "host/display/cl_window.h"
 
+#include "host/base/globals.h"
+#include "host/base/log.h"
 #include "host/config/config_manager.h"
-#include "host/core/globals.h"
 #include "host/display/gl_host.h"
-#include "host/messages/log.h"
 #include "host/platform/video_display.h"
 #include "shared/text_codes.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/core/engine_object.h"
+#include "host/base/engine_object.h"
 #include "host/display/video_mode_list.h"
 #include "host/platform/gl_window.h"
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "host/messages/log.h"
+#include "host/base/log.h"
 #include "host/platform/gl_library.h"
 #include "shared/gl/gl_extension_table.h"
 #include "shared/text_codes.h"

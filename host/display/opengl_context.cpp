@@ -2,11 +2,11 @@
 // the version check, the depth-buffer check and the release.
 #include <cstring>
 
+#include "host/base/globals.h"
+#include "host/base/log.h"
 #include "host/config/config_manager.h"
-#include "host/core/globals.h"
 #include "host/display/cl_window.h"
 #include "host/display/gl_host.h"
-#include "host/messages/log.h"
 #include "host/messages/message_container.h"
 #include "shared/text_codes.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "host/core/globals.h"
-#include "host/messages/log.h"
-#include "host/modules/container_functions.h"
+#include "host/base/globals.h"
+#include "host/base/log.h"
+#include "host/containers/container_functions.h"
 
 void LoadSharedResources() {
   VerboseLog("Loading shared resources...");

@@ -4,9 +4,9 @@
 #include <memory>
 #include <utility>
 
+#include "host/base/globals.h"
+#include "host/base/log.h"
 #include "host/config/config_manager.h"
-#include "host/core/globals.h"
-#include "host/messages/log.h"
 #include "host/platform/splash_window.h"
 #include "host/platform/video_display.h"
 

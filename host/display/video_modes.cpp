@@ -1,11 +1,11 @@
 // Video modes: the lists, full screen and the way back to the desktop.
 #include <algorithm>
 
+#include "host/base/globals.h"
+#include "host/base/log.h"
 #include "host/config/config_manager.h"
-#include "host/core/globals.h"
 #include "host/display/cl_window.h"
 #include "host/display/splash.h"
-#include "host/messages/log.h"
 #include "host/messages/message_container.h"
 #include "host/platform/clock.h"
 #include "host/platform/shell.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/messages/log.h"
+#include "host/base/log.h"
 #include "host/messages/message_container.h"
 #include "shared/text_codes.h"
 

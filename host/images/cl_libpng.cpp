@@ -3,11 +3,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "host/base/exceptions.h"
+#include "host/base/globals.h"
+#include "host/base/log.h"
+#include "host/base/paths.h"
 #include "host/config/config_manager.h"
-#include "host/core/exceptions.h"
-#include "host/core/globals.h"
-#include "host/core/paths.h"
-#include "host/messages/log.h"
 #include "host/messages/message_container.h"
 #include "host/platform/dynamic_library.h"
 #include "shared/text_codes.h"

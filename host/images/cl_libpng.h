@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "host/core/engine_object.h"
+#include "host/base/engine_object.h"
 
 namespace libpng {
 

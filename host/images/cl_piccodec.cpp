@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "host/core/exceptions.h"
+#include "host/base/exceptions.h"
 #include "host/images/png_codec.h"
 #include "shared/text_codes.h"
 

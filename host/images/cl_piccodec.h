@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/modules/cl_container.h"
+#include "host/containers/cl_container.h"
 #include "shared/zok_object.h"
 #include "shared/zok_protocol.h"
 

@@ -4,13 +4,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/core/paths.h"
-#include "host/core/text_utils.h"
+#include "host/base/log.h"
+#include "host/base/paths.h"
+#include "host/base/text_utils.h"
+#include "host/containers/container_functions.h"
+#include "host/containers/container_registry.h"
 #include "host/images/cl_piccodec.h"
-#include "host/messages/log.h"
 #include "host/messages/message_container.h"
-#include "host/modules/container_functions.h"
-#include "host/modules/container_registry.h"
 #include "host/platform/atomic_file.h"
 #include "shared/format.h"
 #include "shared/text_codes.h"

@@ -18,9 +18,7 @@ void HostFinishDecodingPicture(void* buffer);
 void HostEncodePicture(const char* file_name, const void* buffer, int32_t width, int32_t height,
                        int32_t mode);
 
-// Drops a decode left unfinished in container, before the container's
-// chunks are freed or replaced.
-void AbandonDecodeOf(const TContainer& container);
+// AbandonDecodeOf (host/containers/container_registry.h) is defined here.
 
 // For tests: whether a decode is between its start and its finish.
 bool PictureDecodePending();

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/base/log.h"
 #include "host/images/cl_libpng.h"
-#include "host/messages/log.h"
 
 namespace {
 

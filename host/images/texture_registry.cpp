@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "host/messages/log.h"
+#include "host/base/log.h"
 
 TTextureRegistry::TTextureRegistry(TTextureNameSource names, std::function<int64_t()> read_counter)
     : names_(std::move(names)), read_counter_(std::move(read_counter)) {}

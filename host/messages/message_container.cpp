@@ -2,11 +2,11 @@
 
 #include <optional>
 
+#include "host/base/exceptions.h"
+#include "host/base/globals.h"
+#include "host/base/paths.h"
 #include "host/config/config_manager.h"
-#include "host/core/exceptions.h"
-#include "host/core/globals.h"
-#include "host/core/paths.h"
-#include "host/files/file_list.h"
+#include "host/messages/file_list.h"
 #include "host/messages/utf16_text_file.h"
 #include "shared/text_codes.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/base/language.h"
 #include "shared/format.h"
 #include "shared/message_ids.h"
 #include "shared/zok_object.h"
@@ -67,10 +68,5 @@ class TMessageContainer : public TObject {
 // text itself when not empty, else the text of MI_UNDEFINED.
 std::u16string TextOrUndefined(const std::u16string& text);
 
-// True when the container's language is Russian, in any case.
-bool IsRussianLanguage();
-
-// For built-in texts that are no message identifiers. Wide, so that the
-// Russian form reaches the log and the error list as Cyrillic whatever
-// it is joined with.
-std::u16string ChooseLiteral(std::u16string_view russian, std::u16string_view english);
+// IsRussianLanguage and ChooseLiteral (host/base/language.h) are defined
+// here: the container's language, in any case, decides.

@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "host/core/exceptions.h"
-#include "host/core/globals.h"
-#include "host/messages/log.h"
+#include "host/base/exceptions.h"
+#include "host/base/globals.h"
+#include "host/base/log.h"
 #include "host/platform/file_system.h"
 #include "shared/text_codes.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/engine_object.h"
+#include "host/base/engine_object.h"
 #include "host/platform/dynamic_library.h"
 #include "host/platform/fault_guard.h"
 #include "shared/zok_protocol.h"

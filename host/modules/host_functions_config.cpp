@@ -1,6 +1,6 @@
 // Host functions that read and write integer settings.
+#include "host/base/globals.h"
 #include "host/config/config_manager.h"
-#include "host/core/globals.h"
 #include "host/modules/host_functions.h"
 
 namespace hf {

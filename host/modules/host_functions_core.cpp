@@ -2,10 +2,10 @@
 #include <cmath>
 #include <string>
 
-#include "host/core/globals.h"
-#include "host/core/paths.h"
-#include "host/core/quit_request.h"
-#include "host/messages/log.h"
+#include "host/base/globals.h"
+#include "host/base/log.h"
+#include "host/base/paths.h"
+#include "host/base/quit_request.h"
 #include "host/messages/message_container.h"
 #include "host/modules/host_functions.h"
 #include "host/platform/clock.h"

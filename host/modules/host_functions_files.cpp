@@ -1,7 +1,7 @@
 // Host functions of containers, container files and time.
+#include "host/containers/container_functions.h"
 #include "host/files/timer.h"
 #include "host/files/zokfile_functions.h"
-#include "host/modules/container_functions.h"
 #include "host/modules/host_functions.h"
 
 namespace hf {

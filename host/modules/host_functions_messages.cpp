@@ -1,7 +1,7 @@
 // Host functions that reach the log, the error list and the texts.
 #include <string>
 
-#include "host/messages/log.h"
+#include "host/base/log.h"
 #include "host/messages/message_container.h"
 #include "host/modules/host_functions.h"
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "host/messages/log.h"
+#include "host/base/log.h"
 #include "host/messages/message_container.h"
 #include "host/modules/host_functions.h"
 #include "shared/text_codes.h"

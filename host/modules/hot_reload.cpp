@@ -3,9 +3,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/core/exceptions.h"
-#include "host/core/globals.h"
-#include "host/messages/log.h"
+#include "host/base/exceptions.h"
+#include "host/base/globals.h"
+#include "host/base/log.h"
 #include "host/messages/message_container.h"
 #include "host/modules/cl_module.h"
 #include "host/modules/host_functions.h"

@@ -1,6 +1,6 @@
 #include "module/framework/mo_controls.h"
 
-#include "module/runtime/module_report.h"
+#include "module/base/module_report.h"
 
 void TControl::RegisterFields() {
   TTrulyPersistent::RegisterFields();

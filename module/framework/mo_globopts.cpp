@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "module/runtime/host_functions.h"
-#include "module/runtime/module_report.h"
+#include "module/base/host_functions.h"
+#include "module/base/module_report.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "module/base/module_report.h"
 #include "module/persistence/basket_session.h"
-#include "module/runtime/module_report.h"
 
 TIndexer::TIndexer()
     : f_d(new TArrayOfTrulyPersistent()), f_FreeList(new TAOI()), f_Reference_Count(new TAOI()) {}

@@ -1,7 +1,7 @@
 #include "module/framework/mo_menu.h"
 
-#include "module/runtime/mo_module.h"
-#include "module/runtime/module_report.h"
+#include "module/base/module_report.h"
+#include "module/framework/module_object_links.h"
 
 TMenu::TMenu(TControl& root)
     : HigherLevelMenu(nullptr), Control(new TArrayOfTrulyPersistent()), ActiveControl(0) {
@@ -9,8 +9,7 @@ TMenu::TMenu(TControl& root)
 }
 
 TMenu::~TMenu() {
-  TModule* module = ModuleObject();
-  if (module != nullptr && module->Menu == this) module->Menu = HigherLevelMenu;
+  MenuGoingAway(this, HigherLevelMenu);
   delete Control;
 }
 

@@ -1,7 +1,7 @@
 #include "module/gl/gl_binding.h"
 
+#include "module/base/host_functions.h"
 #include "module/gl/gl_slots.h"
-#include "module/runtime/host_functions.h"
 
 namespace gl {
 

@@ -1,8 +1,8 @@
 #include "module/gl/gl_extensions.h"
 
+#include "module/base/host_functions.h"
 #include "module/gl/gl_functions.h"
 #include "module/gl/gl_slots.h"
-#include "module/runtime/host_functions.h"
 #include "shared/gl/gl_extension_table.h"
 #include "shared/gl/gl_text.h"
 

@@ -5,9 +5,9 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "module/base/host_functions.h"
+#include "module/base/module_report.h"
 #include "module/gl/gl_functions.h"
-#include "module/runtime/host_functions.h"
-#include "module/runtime/module_report.h"
 #include "shared/text_codes.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "module/runtime/host_functions.h"
+#include "module/base/host_functions.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <utility>
 
+#include "module/base/host_functions.h"
 #include "module/framework/mo_globopts.h"
 #include "module/framework/mo_indexer.h"
+#include "module/framework/module_object_links.h"
 #include "module/gl/gl_functions.h"
 #include "module/graphics/mo_pictures.h"
 #include "module/persistence/type_registry.h"
-#include "module/runtime/host_functions.h"
-#include "module/runtime/mo_module.h"
 
 namespace {
 
@@ -19,14 +19,9 @@ uint32_t StampHigh(int64_t stamp) {
   return static_cast<uint32_t>(static_cast<uint64_t>(stamp) >> 32);
 }
 
-TIndexer* TextureIndexOfModule() {
-  return ModuleObject() != nullptr ? ModuleObject()->TextureIndex : nullptr;
-}
-
 bool ThumbnailsGoIntoSaves() {
-  const TModule* module = ModuleObject();
-  return module != nullptr && module->Options != nullptr &&
-         module->Options->f_StoreLoResTexturesInSaves != 0;
+  const TGlobalOptions* options = OptionsOfModule();
+  return options != nullptr && options->f_StoreLoResTexturesInSaves != 0;
 }
 
 }  // namespace

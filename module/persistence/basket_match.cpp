@@ -1,10 +1,10 @@
 // Matching a basket's tables to the registered types and classes by name.
 #include <string>
 
+#include "module/base/module_report.h"
 #include "module/persistence/basket_reader_state.h"
 #include "module/persistence/basket_session.h"
 #include "module/persistence/type_registry.h"
-#include "module/runtime/module_report.h"
 
 namespace {
 

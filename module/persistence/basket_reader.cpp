@@ -3,11 +3,11 @@
 #include <cstring>
 #include <memory>
 
+#include "module/base/module_report.h"
 #include "module/persistence/basket_reader_state.h"
 #include "module/persistence/basket_session.h"
 #include "module/persistence/scenario.h"
 #include "module/persistence/type_registry.h"
-#include "module/runtime/module_report.h"
 
 namespace {
 

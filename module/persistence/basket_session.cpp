@@ -1,10 +1,10 @@
 #include "module/persistence/basket_session.h"
 
+#include "module/base/module_report.h"
 #include "module/persistence/basket_reader.h"
 #include "module/persistence/basket_writer.h"
 #include "module/persistence/host_basket_io.h"
 #include "module/persistence/truly_persistent.h"
-#include "module/runtime/module_report.h"
 #include "shared/dyna/dyna_basket.h"
 #include "shared/dyna/dyna_types.h"
 #include "shared/text_codes.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "module/base/module_report.h"
 #include "module/persistence/basket_session.h"
 #include "module/persistence/scenario.h"
 #include "module/persistence/type_registry.h"
-#include "module/runtime/module_report.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "module/base/module_report.h"
 #include "module/persistence/field_handlers.h"
 #include "module/persistence/type_registry.h"
-#include "module/runtime/module_report.h"
 #include "shared/zok_protocol.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "module/persistence/host_basket_io.h"
 
-#include "module/runtime/host_functions.h"
+#include "module/base/host_functions.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "module/base/module_report.h"
 #include "module/persistence/class_registration.h"
 #include "module/persistence/field_handlers.h"
 #include "module/persistence/persistent_tester.h"
-#include "module/runtime/module_report.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 #include "module/runtime/mo_module.h"
 
+#include "module/base/host_functions.h"
+#include "module/base/module_globals.h"
 #include "module/framework/mo_game.h"
 #include "module/framework/mo_globopts.h"
 #include "module/framework/mo_indexer.h"
 #include "module/framework/mo_menu.h"
+#include "module/framework/module_object_links.h"
 #include "module/gl/gl_binding.h"
 #include "module/graphics/mo_textures.h"
-#include "module/runtime/host_functions.h"
-#include "module/runtime/module_globals.h"
 #include "shared/zok_protocol.h"
 
 namespace {
@@ -33,6 +34,19 @@ void RebindGL() {
 TModule*& ModuleObject() {
   static TModule* module = nullptr;
   return module;
+}
+
+void MenuGoingAway(const TMenu* menu, TMenu* higher_level) {
+  TModule* module = ModuleObject();
+  if (module != nullptr && module->Menu == menu) module->Menu = higher_level;
+}
+
+const TGlobalOptions* OptionsOfModule() {
+  return ModuleObject() != nullptr ? ModuleObject()->Options : nullptr;
+}
+
+TIndexer* TextureIndexOfModule() {
+  return ModuleObject() != nullptr ? ModuleObject()->TextureIndex : nullptr;
 }
 
 TModule::TModule()

@@ -10,13 +10,13 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "module/base/host_functions.h"
+#include "module/base/module_globals.h"
+#include "module/base/module_report.h"
 #include "module/framework/mo_globopts.h"
 #include "module/persistence/basket_files.h"
 #include "module/persistence/basket_reader.h"
 #include "module/persistence/host_basket_io.h"
-#include "module/runtime/host_functions.h"
-#include "module/runtime/module_globals.h"
-#include "module/runtime/module_report.h"
 #include "shared/exception_text.h"
 #include "shared/format.h"
 #include "shared/text_codes.h"

@@ -1,13 +1,13 @@
 #include "module/runtime/module_entry.h"
 
+#include "module/base/floating_point.h"
+#include "module/base/host_functions.h"
+#include "module/base/module_globals.h"
+#include "module/base/module_log.h"
 #include "module/gl/gl_binding.h"
 #include "module/persistence/type_registry.h"
-#include "module/runtime/floating_point.h"
-#include "module/runtime/host_functions.h"
-#include "module/runtime/module_globals.h"
 #include "module/runtime/module_hooks.h"
 #include "module/runtime/module_identity.h"
-#include "module/runtime/module_log.h"
 #include "shared/format.h"
 #include "shared/text_codes.h"
 

@@ -1,7 +1,7 @@
 // The sample module: a turning scene with a brightness control and a bloom
 // post-process. Its module object keeps one settings object, which is what
 // survives a rebuild of the library.
-#include "module/runtime/host_functions.h"
+#include "module/base/host_functions.h"
 #include "module/runtime/mo_session.h"
 #include "module/sample/tessel01_settings.h"
 #include "shared/zok_protocol.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "module/base/host_functions.h"
+#include "module/base/module_report.h"
 #include "module/gl/gl_functions.h"
-#include "module/runtime/host_functions.h"
-#include "module/runtime/module_report.h"
 #include "module/sample/tessel01_bloom.h"
 #include "shared/text_codes.h"
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "module/base/host_functions.h"
+#include "module/base/module_report.h"
 #include "module/gl/gl_functions.h"
 #include "module/persistence/type_description.h"
-#include "module/runtime/host_functions.h"
 #include "module/runtime/mo_module.h"
-#include "module/runtime/module_report.h"
 #include "module/sample/tessel01_bloom.h"
 #include "module/sample/tessel01_post_process.h"
 #include "module/sample/tessel01_texts.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "module/base/module_report.h"
 #include "module/persistence/basket_reader.h"
 #include "module/persistence/basket_writer.h"
 #include "module/persistence/class_registration.h"
-#include "module/runtime/module_report.h"
 #include "module_unit/persistence_classes.h"
 #include "support/memory_basket_io.h"
 

@@ -8,14 +8,14 @@
 #include <memory>
 #include <vector>
 
-#include "host/core/exceptions.h"
+#include "host/base/exceptions.h"
+#include "host/base/log.h"
+#include "host/containers/cl_container.h"
+#include "host/containers/container_functions.h"
+#include "host/containers/container_registry.h"
 #include "host/images/cl_libpng.h"
 #include "host/images/cl_piccodec.h"
 #include "host/images/picture_io.h"
-#include "host/messages/log.h"
-#include "host/modules/cl_container.h"
-#include "host/modules/container_functions.h"
-#include "host/modules/container_registry.h"
 
 namespace {
 

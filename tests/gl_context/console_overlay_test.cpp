@@ -5,7 +5,7 @@
 #include <array>
 
 #include "gl_context/gl_context_fixture.h"
-#include "host/messages/cl_console.h"
+#include "host/console/cl_console.h"
 #include "module/gl/gl_functions.h"
 
 namespace {

@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "host/core/exceptions.h"
-#include "host/core/globals.h"
+#include "host/base/exceptions.h"
+#include "host/base/globals.h"
 #include "host/display/gl_host.h"
 #include "host/modules/host_functions.h"
 #include "host/platform/gl_library.h"
+#include "module/base/host_functions.h"
 #include "module/gl/gl_binding.h"
 #include "module/gl/gl_functions.h"
-#include "module/runtime/host_functions.h"
 #include "support/temp_dir.h"
 
 extern char** environ;

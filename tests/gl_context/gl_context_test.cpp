@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "gl_context/gl_context_fixture.h"
-#include "host/core/exceptions.h"
+#include "host/base/exceptions.h"
+#include "host/base/log.h"
 #include "host/display/gl_host.h"
-#include "host/messages/log.h"
 #include "host/platform/gl_library.h"
 #include "module/gl/gl_extensions.h"
 #include "module/gl/gl_functions.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "host/core/exceptions.h"
+#include "host/base/exceptions.h"
 #include "host/platform/clock.h"
 #include "module_host/module_host_fixture.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "host/base/globals.h"
+#include "host/base/log.h"
+#include "host/base/quit_request.h"
 #include "host/config/config_manager.h"
-#include "host/core/globals.h"
-#include "host/core/quit_request.h"
-#include "host/messages/cl_console.h"
-#include "host/messages/log.h"
+#include "host/console/cl_console.h"
 #include "host/messages/message_container.h"
 #include "host/modules/cl_module.h"
 #include "host/platform/fault_guard.h"

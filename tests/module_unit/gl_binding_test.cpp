@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "module/base/host_functions.h"
 #include "module/gl/gl_extensions.h"
 #include "module/gl/gl_functions.h"
 #include "module/gl/gl_slots.h"
-#include "module/runtime/host_functions.h"
 #include "shared/gl/gl_extension_table.h"
 
 namespace {

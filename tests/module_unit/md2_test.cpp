@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "module/runtime/host_functions.h"
+#include "module/base/host_functions.h"
 #include "support/md2_bytes.h"
 #include "support/recording_gl.h"
 

@@ -1,7 +1,7 @@
 // The module's object pool: blocks by size class, reused once freed, large
 // and empty requests served by the heap, and a released pool that no longer
 // touches its blocks.
-#include "module/runtime/object_pool.h"
+#include "module/base/object_pool.h"
 
 #include <gtest/gtest.h>
 

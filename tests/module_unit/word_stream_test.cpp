@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "module/base/host_functions.h"
 #include "module/persistence/host_basket_io.h"
-#include "module/runtime/host_functions.h"
 #include "support/memory_basket_io.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "module/runtime/host_functions.h"
+#include "module/base/host_functions.h"
 #include "module/runtime/module_entry.h"
 #include "module/runtime/module_hooks.h"
 

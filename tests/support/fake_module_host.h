@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "module/runtime/host_functions.h"
-#include "module/runtime/module_report.h"
+#include "module/base/host_functions.h"
+#include "module/base/module_report.h"
 #include "support/persistence_harness.h"
 
 namespace module_test {

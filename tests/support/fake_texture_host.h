@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "module/base/host_functions.h"
 #include "module/gl/gl_functions.h"
-#include "module/runtime/host_functions.h"
 #include "shared/zok_protocol.h"
 
 namespace texturetest {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "host/base/globals.h"
 #include "host/config/config_manager.h"
-#include "host/core/globals.h"
 #include "host/images/cl_libpng.h"
 
 class THostPictureDecoder {

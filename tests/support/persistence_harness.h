@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "module/base/host_functions.h"
+#include "module/base/module_globals.h"
+#include "module/base/module_report.h"
 #include "module/persistence/basket_files.h"
 #include "module/persistence/basket_reader.h"
 #include "module/persistence/basket_writer.h"
 #include "module/persistence/type_registry.h"
-#include "module/runtime/host_functions.h"
-#include "module/runtime/module_globals.h"
-#include "module/runtime/module_report.h"
 #include "support/memory_basket_io.h"
 
 namespace persistence_test {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "host/containers/cl_container.h"
 #include "host/images/cl_libpng.h"
 #include "host/images/png_codec.h"
-#include "host/modules/cl_container.h"
 
 namespace pngtest {
 

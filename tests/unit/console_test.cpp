@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "host/core/globals.h"
-#include "host/messages/cl_console.h"
-#include "host/messages/console_layout.h"
-#include "host/messages/console_noise.h"
+#include "host/base/globals.h"
+#include "host/console/cl_console.h"
+#include "host/console/console_layout.h"
+#include "host/console/console_noise.h"
 #include "shared/text_codes.h"
 #include "support/own_ini_test.h"
 

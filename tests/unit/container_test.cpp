@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "host/core/exceptions.h"
-#include "host/core/globals.h"
-#include "host/messages/log.h"
+#include "host/base/exceptions.h"
+#include "host/base/globals.h"
+#include "host/base/log.h"
+#include "host/containers/cl_container.h"
+#include "host/containers/container_functions.h"
+#include "host/containers/container_registry.h"
 #include "host/messages/message_container.h"
-#include "host/modules/cl_container.h"
-#include "host/modules/container_functions.h"
-#include "host/modules/container_registry.h"
 #include "support/temp_dir.h"
 
 namespace {

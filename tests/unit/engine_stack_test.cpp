@@ -1,12 +1,12 @@
-#include "host/core/engine_stack.h"
+#include "host/base/engine_stack.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <vector>
 
-#include "host/core/globals.h"
-#include "host/messages/log.h"
+#include "host/base/globals.h"
+#include "host/base/log.h"
 #include "support/temp_dir.h"
 
 namespace {

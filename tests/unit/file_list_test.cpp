@@ -1,4 +1,4 @@
-#include "host/files/file_list.h"
+#include "host/messages/file_list.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

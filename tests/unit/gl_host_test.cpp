@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/core/exceptions.h"
-#include "host/core/globals.h"
-#include "host/messages/log.h"
+#include "host/base/exceptions.h"
+#include "host/base/globals.h"
+#include "host/base/log.h"
 #include "host/messages/message_container.h"
 #include "host/platform/gl_library.h"
 #include "support/temp_dir.h"

@@ -1,6 +1,6 @@
 // Hot keys: reading them from the own INI, matching a press against the
 // key-down table, and which action a press takes.
-#include "host/display/hotkeys.h"
+#include "host/app/hotkeys.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/core/quit_request.h"
+#include "host/base/quit_request.h"
+#include "host/console/console_control.h"
 #include "host/display/cl_window.h"
-#include "host/display/console_control.h"
 #include "support/own_ini_test.h"
 
 namespace {

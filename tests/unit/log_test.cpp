@@ -1,4 +1,4 @@
-#include "host/messages/log.h"
+#include "host/base/log.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/core/exceptions.h"
-#include "host/core/globals.h"
-#include "host/messages/cl_console.h"
+#include "host/base/exceptions.h"
+#include "host/base/globals.h"
+#include "host/console/cl_console.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/core/main_loop.h"
+#include "host/app/main_loop.h"
 
 #include <gtest/gtest.h>
 

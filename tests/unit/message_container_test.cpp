@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "host/base/exceptions.h"
+#include "host/base/globals.h"
+#include "host/base/log.h"
 #include "host/config/config_manager.h"
-#include "host/core/exceptions.h"
-#include "host/core/globals.h"
-#include "host/messages/log.h"
 #include "host/messages/utf16_text_file.h"
 #include "shared/text_codes.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "host/core/paths.h"
+#include "host/base/paths.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "host/core/exceptions.h"
+#include "host/base/exceptions.h"
+#include "host/containers/container_functions.h"
+#include "host/containers/container_registry.h"
 #include "host/images/cl_piccodec.h"
-#include "host/modules/container_functions.h"
-#include "host/modules/container_registry.h"
 #include "support/png_pictures.h"
 #include "unit/png_fixture.h"
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "host/core/globals.h"
+#include "host/base/globals.h"
+#include "host/base/log.h"
 #include "host/images/cl_libpng.h"
-#include "host/messages/log.h"
 #include "host/messages/message_container.h"
 #include "support/temp_dir.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "host/base/exceptions.h"
 #include "host/config/config_manager.h"
-#include "host/core/exceptions.h"
 #include "host/images/cl_libpng.h"
 #include "unit/png_fixture.h"
 

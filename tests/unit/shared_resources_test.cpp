@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host/modules/container_functions.h"
-#include "host/modules/container_registry.h"
+#include "host/containers/container_functions.h"
+#include "host/containers/container_registry.h"
 #include "support/own_ini_test.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "host/core/exceptions.h"
-#include "host/core/globals.h"
-#include "host/messages/log.h"
+#include "host/base/exceptions.h"
+#include "host/base/globals.h"
+#include "host/base/log.h"
 #include "host/messages/message_container.h"
 #include "shared/text_codes.h"
 #include "support/temp_dir.h"

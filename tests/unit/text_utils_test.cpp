@@ -1,4 +1,4 @@
-#include "host/core/text_utils.h"
+#include "host/base/text_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <set>
 #include <vector>
 
-#include "host/core/exceptions.h"
+#include "host/base/exceptions.h"
+#include "host/base/log.h"
 #include "host/display/gl_host_functions.h"
 #include "host/images/host_textures.h"
-#include "host/messages/log.h"
 #include "host/modules/host_functions.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/core/globals.h"
-#include "host/messages/cl_console.h"
-#include "host/messages/log.h"
+#include "host/base/globals.h"
+#include "host/base/log.h"
+#include "host/console/cl_console.h"
 #include "host/messages/message_container.h"
 #include "shared/text_codes.h"
 #include "support/temp_dir.h"

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "host/core/exceptions.h"
-#include "host/core/globals.h"
+#include "host/base/exceptions.h"
+#include "host/base/globals.h"
+#include "host/base/log.h"
+#include "host/containers/cl_container.h"
+#include "host/containers/container_functions.h"
+#include "host/containers/container_registry.h"
 #include "host/files/cl_file_io.h"
 #include "host/files/md5_digest.h"
 #include "host/files/zokfile_functions.h"
-#include "host/messages/log.h"
 #include "host/messages/message_container.h"
-#include "host/modules/cl_container.h"
-#include "host/modules/container_functions.h"
-#include "host/modules/container_registry.h"
 #include "host/platform/replacing_file.h"
 #include "shared/text_codes.h"
 #include "support/temp_dir.h"

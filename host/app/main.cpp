@@ -1,0 +1,5 @@
+#include "host/app/startup.h"
+
+int main(int argc, char** argv) {
+  return RunHost(argc, argv);
+}

@@ -1,5 +1,0 @@
-#include "host/core/startup.h"
-
-int main(int argc, char** argv) {
-  return RunHost(argc, argv);
-}

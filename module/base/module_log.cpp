@@ -1,0 +1,11 @@
+#include "module/base/module_log.h"
+
+#include "module/base/host_functions.h"
+
+void ModuleAddLog(const std::u16string& text) {
+  host::AddLog(text.c_str());
+}
+
+void ModuleAddLog(TMessageID id, TMsgArgs args) {
+  ModuleAddLog(FormatMessage(id, args));
+}
