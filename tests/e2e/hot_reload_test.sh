@@ -106,13 +106,16 @@ cat "$live" >"$watched"
 expect_state_after "$from" "state counter=4 items=2:item1,item2 colour=Navy bonus=0"
 
 # A library the host cannot use: one failure, no retry of the same file,
-# Space retries; the next good build restores the last saved session.
+# Space retries; the next good build restores the last saved session. (A
+# slow machine may already have given up on the empty file above once.)
+failed_before=$(count_log "Attempt failed.")
 rebuild_with "$build/tests/modules/zok_test_module_no_callback.so"
-wait_for_log LOG "Attempt failed."
+wait_for_count "Attempt failed." $((failed_before + 1)) 10
 sleep 1
-[ "$(count_log "Attempt failed.")" = 1 ] || fail "the same broken file was tried again"
+[ "$(count_log "Attempt failed.")" = $((failed_before + 1)) ] ||
+  fail "the same broken file was tried again"
 xdotool key space
-wait_for_count "Attempt failed." 2 5
+wait_for_count "Attempt failed." $((failed_before + 2)) 5
 from=$(lines)
 rebuild_with "$live"
 expect_state_after "$from" "state counter=4 items=2:item1,item2 colour=Navy bonus=0"
