@@ -40,8 +40,11 @@ TImage::TImage(const std::string& picture_name) {
   if (!preloaded) host::DeleteContainer(kScratchContainer);
 }
 
-TImage::TImage(int32_t width, int32_t height, TImageMode mode)
-    : pixels(PixelBytes(width, height, mode), 0), width(width), height(height), mode(mode) {}
+TImage::TImage(int32_t image_width, int32_t image_height, TImageMode image_mode)
+    : pixels(PixelBytes(image_width, image_height, image_mode), 0),
+      width(image_width),
+      height(image_height),
+      mode(image_mode) {}
 
 void TImage::ConvertToGray() {
   if (mode == Im_Gray) return;

@@ -187,8 +187,8 @@ TEST_P(Md2ModelRenderTest, FrameZeroShowsTheSkinAndMatchesTheReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Md2Render, Md2ModelRenderTest, testing::ValuesIn(kRenderCases),
-                         [](const testing::TestParamInfo<TRenderCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<TRenderCase>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 using Md2RenderBlendingTest = Md2RenderFixture;

@@ -101,8 +101,8 @@ TEST_P(Tessel01FrameTest, MatchesItsReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tessel01, Tessel01FrameTest, testing::ValuesIn(kFrameCases),
-                         [](const testing::TestParamInfo<TFrameCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<TFrameCase>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 TEST_F(Tessel01SceneTest, TheSceneCoversTheFrame) {

@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CrashContainment,
                          testing::Values(CrashCase{"exception"}, CrashCase{"null"},
                                          CrashCase{"divzero"}, CrashCase{"abort"},
                                          CrashCase{"recursion"}, CrashCase{"hostfatal"}),
-                         [](const testing::TestParamInfo<CrashCase>& info) {
-                           return std::string(info.param.kind);
+                         [](const testing::TestParamInfo<CrashCase>& param_info) {
+                           return std::string(param_info.param.kind);
                          });
 
 TEST_F(ModuleHostTest, CrashWhileStartingIsReportedAsCrashedAtLoading) {

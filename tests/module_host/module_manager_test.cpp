@@ -109,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModuleManagerRefuses,
                                                      "zok_test_module_95_messages.so",
                                                      MI_ERROR_TYPESETS_MISMATCH,
                                                      {"TMessageId"}}),
-                         [](const testing::TestParamInfo<RefusedCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<RefusedCase>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 }  // namespace

@@ -144,6 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BlockLoadCase{"odd_chunks_unknown", false, 12, 4097},
                     BlockLoadCase{"past_two_growth_steps_unknown", false, 4096, 10000},
                     BlockLoadCase{"past_two_growth_steps_known", true, 4096, 10000}),
-    [](const testing::TestParamInfo<BlockLoadCase>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<BlockLoadCase>& param_info) { return param_info.param.label; });
 
 }  // namespace

@@ -209,12 +209,12 @@ TEST_F(ModuleObjectTest, MarkedTexturesAreSweptOnlyAfterEveryTextureClaimedItsNa
   const auto claim = std::find(Events().begin(), Events().end(), "claim wall.png");
   ASSERT_NE(claim, Events().end());
   EXPECT_NE(std::find(claim, Events().end(), "DeleteMarkedTextures"), Events().end());
-  auto* loaded = dynamic_cast<TClaimingTexture*>(Object().TextureIndex->GetObject(0));
-  ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->f_AlphaKind, Gradient_Alpha);
-  EXPECT_EQ(loaded->f_HasMips, 1);
-  EXPECT_EQ(loaded->f_target, kTextureTarget2d);
-  EXPECT_EQ(loaded->f_unclaimed, 0);  // never stored
+  auto* restored = dynamic_cast<TClaimingTexture*>(Object().TextureIndex->GetObject(0));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->f_AlphaKind, Gradient_Alpha);
+  EXPECT_EQ(restored->f_HasMips, 1);
+  EXPECT_EQ(restored->f_target, kTextureTarget2d);
+  EXPECT_EQ(restored->f_unclaimed, 0);  // never stored
 }
 
 TEST_F(ModuleObjectTest, AnUnreadableSessionIsReportedAndMovedAside) {
@@ -504,20 +504,20 @@ TEST_F(ModuleObjectTest, AMenuAndAGameWithControlsSurviveASaveAndLoad) {
   menu.Control->Add(table);
   Reload();
   ASSERT_NE(Object().Menu, nullptr);
-  const TMenu& loaded = *Object().Menu;
-  EXPECT_EQ(loaded.ActiveControl, 2);
-  EXPECT_EQ(loaded.HigherLevelMenu, nullptr);
-  ASSERT_EQ(loaded.Control->Length, 5);
+  const TMenu& restored = *Object().Menu;
+  EXPECT_EQ(restored.ActiveControl, 2);
+  EXPECT_EQ(restored.HigherLevelMenu, nullptr);
+  ASSERT_EQ(restored.Control->Length, 5);
   for (int32_t i = 0; i < 4; ++i) {
-    auto* control = dynamic_cast<TRecordingControl*>((*loaded.Control)[i]);
+    auto* control = dynamic_cast<TRecordingControl*>((*restored.Control)[i]);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->f_left, i + 1);
   }
-  auto* loaded_table = dynamic_cast<TVerticalTable*>((*loaded.Control)[4]);
+  auto* loaded_table = dynamic_cast<TVerticalTable*>((*restored.Control)[4]);
   ASSERT_NE(loaded_table, nullptr);
   EXPECT_EQ(loaded_table->f_padding, 3);
   EXPECT_EQ((*loaded_table->f_CellSize)[0], 12);
-  const auto& fourth = *static_cast<TRecordingControl*>((*loaded.Control)[3]);
+  const auto& fourth = *static_cast<TRecordingControl*>((*restored.Control)[3]);
   EXPECT_EQ(fourth.GetChild(0), loaded_table);
   auto* loaded_game = dynamic_cast<TRecordingGame*>(Object().Game);
   ASSERT_NE(loaded_game, nullptr);
@@ -539,14 +539,14 @@ TEST_F(ModuleObjectTest, IndicesSurviveASaveAndLoad) {
   index.ReleaseIndex(0);
   delete first;
   Reload();
-  const TIndexer& loaded = *Object().TextureIndex;
-  ASSERT_EQ(loaded.Length(), 3);
-  EXPECT_EQ(loaded.GetObject(0), nullptr);
-  EXPECT_NE(loaded.GetObject(1), nullptr);
-  EXPECT_EQ(loaded.GetObject(1), loaded.GetObject(2));
-  EXPECT_EQ(loaded.ReferenceCount(1), 1);
-  ASSERT_EQ(loaded.f_FreeList->Length, 1);
-  EXPECT_EQ((*loaded.f_FreeList)[0], 0);
+  const TIndexer& restored = *Object().TextureIndex;
+  ASSERT_EQ(restored.Length(), 3);
+  EXPECT_EQ(restored.GetObject(0), nullptr);
+  EXPECT_NE(restored.GetObject(1), nullptr);
+  EXPECT_EQ(restored.GetObject(1), restored.GetObject(2));
+  EXPECT_EQ(restored.ReferenceCount(1), 1);
+  ASSERT_EQ(restored.f_FreeList->Length, 1);
+  EXPECT_EQ((*restored.f_FreeList)[0], 0);
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ObjectPoolReuse,
                                          ReuseCase{"smallest_class", 1, 16, true},
                                          ReuseCase{"next_class", 80, 96, false},
                                          ReuseCase{"previous_class", 80, 64, false}),
-                         [](const testing::TestParamInfo<ReuseCase>& info) {
-                           return info.param.label;
+                         [](const testing::TestParamInfo<ReuseCase>& param_info) {
+                           return param_info.param.label;
                          });
 
 TEST(ObjectPoolTest, ReleasedPoolForgetsItsBlocksAndServesLargeOnes) {

@@ -75,39 +75,37 @@ void Tail(TSteps& t) {
   t.RegField("d", t.d, zt::Double);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, ScenarioSteps,
-                         testing::Values(ScenarioCase{"plain_fields_are_one_block",
-                                                      [](TSteps& t) {
-                                                        t.RegField("a", t.a, zt::LongInt);
-                                                        t.RegField("b", t.b, zt::Single);
-                                                        t.RegField("c", t.c, zt::LongInt);
-                                                        Tail(t);
-                                                      },
-                                                      {{12, 4}, {32, 2}}},
-                                         ScenarioCase{"enumerations_and_booleans_stay_in_the_block",
-                                                      [](TSteps& t) {
-                                                        RegType(persistence_test::ColourType());
-                                                        t.RegField("a", t.a, zt::LongInt);
-                                                        t.RegField("b", t.b, zt::Single);
-                                                        t.RegField("c", t.c,
-                                                                   persistence_test::ColourType());
-                                                        t.RegField("e", t.e, zt::LongBool);
-                                                        t.RegField("d", t.d, zt::Double);
-                                                      },
-                                                      // The enumeration's check follows the
-                                                      // runs; booleans are not checked.
-                                                      {{12, 4}, {32, 2}, {20, 0, 3}}},
-                                         ScenarioCase{"a_skipped_field_splits_the_block",
-                                                      [](TSteps& t) {
-                                                        t.RegField("a", t.a, zt::LongInt);
-                                                        t.RegSkip("b", t.b, zt::Single);
-                                                        t.RegField("c", t.c, zt::LongInt);
-                                                        Tail(t);
-                                                      },
-                                                      {{12, 1}, {20, 2}, {32, 2}}}),
-                         [](const testing::TestParamInfo<ScenarioCase>& info) {
-                           return info.param.label;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ScenarioSteps,
+    testing::Values(ScenarioCase{"plain_fields_are_one_block",
+                                 [](TSteps& steps) {
+                                   steps.RegField("a", steps.a, zt::LongInt);
+                                   steps.RegField("b", steps.b, zt::Single);
+                                   steps.RegField("c", steps.c, zt::LongInt);
+                                   Tail(steps);
+                                 },
+                                 {{12, 4}, {32, 2}}},
+                    ScenarioCase{"enumerations_and_booleans_stay_in_the_block",
+                                 [](TSteps& steps) {
+                                   RegType(persistence_test::ColourType());
+                                   steps.RegField("a", steps.a, zt::LongInt);
+                                   steps.RegField("b", steps.b, zt::Single);
+                                   steps.RegField("c", steps.c, persistence_test::ColourType());
+                                   steps.RegField("e", steps.e, zt::LongBool);
+                                   steps.RegField("d", steps.d, zt::Double);
+                                 },
+                                 // The enumeration's check follows the
+                                 // runs; booleans are not checked.
+                                 {{12, 4}, {32, 2}, {20, 0, 3}}},
+                    ScenarioCase{"a_skipped_field_splits_the_block",
+                                 [](TSteps& steps) {
+                                   steps.RegField("a", steps.a, zt::LongInt);
+                                   steps.RegSkip("b", steps.b, zt::Single);
+                                   steps.RegField("c", steps.c, zt::LongInt);
+                                   Tail(steps);
+                                 },
+                                 {{12, 1}, {20, 2}, {32, 2}}}),
+    [](const testing::TestParamInfo<ScenarioCase>& param_info) { return param_info.param.label; });
 
 // A string between plain fields: run, handler, run.
 class TStringBetween : public TTrulyPersistent {

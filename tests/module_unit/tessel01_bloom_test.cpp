@@ -56,8 +56,8 @@ TEST_P(BloomPlanTest, FollowsLightAndQuality) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lights, BloomPlanTest, testing::ValuesIn(kPlanCases),
-                         [](const testing::TestParamInfo<TPlanCase>& info) {
-                           std::string name = info.param.name;
+                         [](const testing::TestParamInfo<TPlanCase>& param_info) {
+                           std::string name = param_info.param.name;
                            for (char& c : name) {
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            }

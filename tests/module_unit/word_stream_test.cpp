@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodingCase{"wide_empty", "", u"", true, {0}},
                     EncodingCase{"wide_three", "", u"xyz", true, {3, Le("x\0y\0"), Le("z\0\0\0")}},
                     EncodingCase{"wide_two", "", u"\u0416\u044F", true, {2, 0x044F0416}}),
-    [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<EncodingCase>& param_info) { return param_info.param.label; });
 
 TEST_F(WordStreamTest, LongStringsSpanChunks) {
   const std::string narrow(10001, 'q');
@@ -274,7 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CorruptLengthCase{"unknown_rest", 9, false, false, kPastEnd},
                     CorruptLengthCase{"unknown_rest_largest_wide", INT32_MAX, true, false,
                                       kPastEnd}),
-    [](const testing::TestParamInfo<CorruptLengthCase>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<CorruptLengthCase>& param_info) {
+      return param_info.param.label;
+    });
 
 TEST_F(WordStreamTest, ALengthThatFitsExactlyIsRead) {
   EXPECT_EQ(Reader({8, Le("abcd"), Le("efgh")}).ReadString(), "abcdefgh");

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MergeCase{"NamesIgnoreCase", "[VIDEO]\nWIDTH=800\n", "[Video]\nWidth=1024\n",
                               "vIdEo", "wIDTH", "1024", 1, false},
                     MergeCase{"AbsentIsEmpty", "", "", "video", "width", "", 0, false}),
-    [](const testing::TestParamInfo<MergeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<MergeCase>& param_info) { return param_info.param.name; });
 
 TEST_F(ConfigTest, RefusalIsLoggedOnlyInDebugMode) {
   auto config = Start("[opengl]\nUse_Mesa_GL=0\n", "[opengl]\nUse_Mesa_GL=1\n");
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         AttachCase{"AbsoluteNameKept",
                    "[config]\nfile0=/nonexistent-zok/x.ini\n",
                    {"/nonexistent-zok/x.ini"}}),
-    [](const testing::TestParamInfo<AttachCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<AttachCase>& param_info) { return param_info.param.name; });
 
 TEST_F(ConfigTest, AttachingAnAttachedFileAgainIsRefused) {
   auto config = Start("");
@@ -413,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"DotsResolved", "/w/", "a/./b/../c.txt", "/w/a/c.txt"},
         PathCase{"Backslashes", "/w/", "a\\b\\c.txt", "/w/a/b/c.txt"},
         PathCase{"WorkingDirectoryWithoutSlash", "/w", "x/y", "/w/x/y"}),
-    [](const testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<PathCase>& param_info) { return param_info.param.name; });
 
 struct KeyCase {
   const char* asked;
@@ -496,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"KeyInALaterFile", "", "", "[audio]\nvolume=3\n", "audio", "volume", 2},
         TargetCase{"LaterFileWithoutRights", "[video]\nwidth=800\n", "", "[video]\nwidth=1\n",
                    "video", "width", 1}),
-    [](const testing::TestParamInfo<TargetCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<TargetCase>& param_info) { return param_info.param.name; });
 
 TEST_F(ConfigTest, DestructionWritesBackConfigFilesOnly) {
   const std::string own = "; own\n[main]\nlanguage=english\n[video]\nwidth=800\n";

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"LeadingReturnIsDropped", "\n\rabc\n\r", {kMark + "abc\n\r"}},
         AddCase{"ReturnInsideAShortTextSplits", "ab\rc", {kMark + "ab" + kCont, kCont + "c"}},
         AddCase{"ReturnAtTheEndEndsNothing", "x\r", {kMark + "x\r"}}),
-    [](const testing::TestParamInfo<AddCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<AddCase>& param_info) { return param_info.param.name; });
 
 TEST(ConsoleLines, AManyLineMessageBecomesAsManyLines) {
   TestConsole console;
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GridCase{"TwoColumns", 28, 100, 1024, 1, 2, 6, true},
                     GridCase{"NoRow", 200, 22, 1024, 1, 21, 0, false},
                     GridCase{"Minimised", 0, 0, 1024, 1, -1, 0, false}),
-    [](const testing::TestParamInfo<GridCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<GridCase>& param_info) { return param_info.param.name; });
 
 TEST(ConsoleLayout, LineRowsCountTheWrappedRows) {
   struct {
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FadeCase{"AlmostGone", false, 4900, 0.01f, std::sqrt(0.1f), 0.1f},
                     FadeCase{"PastTheEndStaysTransparent", false, 9000, 0, 0, 0},
                     FadeCase{"OpenIsWhite", true, 4500, 1, 1, 1}),
-    [](const testing::TestParamInfo<FadeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FadeCase>& param_info) { return param_info.param.name; });
 
 TEST(ConsoleNoise, StepsStayInRangeByTurningBack) {
   struct {

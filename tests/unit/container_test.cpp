@@ -258,7 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // A file cut short while being read ends the load.
                     LoadCase{"ShortSourceStops", 5000, 10000, 0, 4096, {4096, 904}},
                     LoadCase{"ShortAtAPieceBoundary", 4096, 10000, 0, 4096, {4096}}),
-    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LoadCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST(ContainerTest, LoadFromStreamAppendsToWhatIsThere) {
   TContainer c;

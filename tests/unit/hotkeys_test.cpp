@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"BelowTheKeyTable", "-6", {}, true},
                     // Would wrap to 41 in 32 bits.
                     ReadCase{"Overflow", "4294967337", {}, true}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ReadCase>& param_info) { return param_info.param.name; });
 
 class HotkeyTableRead : public OwnIniTest {};
 
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MatchCase{"OneOfTwoModifiersHeld", {29, 42, 16}, {29}, 16, false},
                     MatchCase{"BothModifiersHeld", {29, 42, 16}, {42, 29}, 16, true},
                     MatchCase{"MouseButtonAndWheel", {-1, -5}, {-1}, -5, true}),
-    [](const testing::TestParamInfo<MatchCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<MatchCase>& param_info) { return param_info.param.name; });
 
 // ------------------------------------------------------------ actions
 
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"ScrollDownWhileOpen", {}, 81, true, Kind::ScrollConsoleDown, 0},
         ActionCase{"ScrollDownWhileClosedGoesToTheModule", {}, 81, false, Kind::PassToModule, 0},
         ActionCase{"OrdinaryKeyWhileOpenGoesToTheModule", {}, 30, true, Kind::PassToModule, 0}),
-    [](const testing::TestParamInfo<ActionCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ActionCase>& param_info) { return param_info.param.name; });
 
 class HotkeyHandle : public testing::Test {
  protected:

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"KeysBeforeAnyHeader", "k=v\n[a]\n", "", "k", "v"},
                     ReadCase{"Utf8MarkBeforeHeader", "\xEF\xBB\xBF[a]\nk=v\n", "a", "k", "v"},
                     ReadCase{"EightBitTextAsItIs", "[a]\nk=\xC0\xE1\n", "a", "k", "\xC0\xE1"}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ReadCase>& param_info) { return param_info.param.name; });
 
 TEST_F(IniFileTest, MissingFileIsEmptyAndIsNotCreatedWithoutWrites) {
   TIniFile ini(Path());
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"a", "k", "3"}},
                       "[a]\nk=3\nk=2\n"},
         WriteBackCase{"NewFile", "", {{"a", "k", "v"}}, "[a]\nk=v\n"}),
-    [](const testing::TestParamInfo<WriteBackCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<WriteBackCase>& param_info) { return param_info.param.name; });
 
 struct Read {
   const char* section;
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"a", "x", "3"}},
                    {{"", "k", "1"}, {"", "j", "2"}, {"a", "x", "3"}},
                    "k=1\n[ ]\nj=2\n[a]\nx=3\n"}),
-    [](const testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LookupCase>& param_info) { return param_info.param.name; });
 
 // Enough sections and keys written after loading for every index to grow
 // many times over; keys go to their sections in the order written and new

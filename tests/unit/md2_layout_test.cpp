@@ -260,8 +260,8 @@ INSTANTIATE_TEST_SUITE_P(Md2Layout, SampleModel,
                          testing::Values(ModelCase{"lostsoul.MD2", false},
                                          ModelCase{"lostsoul_flame.MD2", false},
                                          ModelCase{"pinky.MD2", true}, ModelCase{"box.MD2", false}),
-                         [](const auto& info) {
-                           std::string name = info.param.file;
+                         [](const auto& param_info) {
+                           std::string name = param_info.param.file;
                            return name.substr(0, name.find('.'));
                          });
 
@@ -328,8 +328,8 @@ TEST_P(SamplePicture, DecodesThroughTheHostAtATextureSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Md2Layout, SamplePicture, testing::ValuesIn(Pictures()),
-                         [](const auto& info) {
-                           std::string name = info.param.file;
+                         [](const auto& param_info) {
+                           std::string name = param_info.param.file;
                            return name.substr(0, name.find('.'));
                          });
 

@@ -63,8 +63,8 @@ TEST_P(Md5ThreadQueueing, DigestsLikeOneGo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, Md5ThreadQueueing, testing::ValuesIn(kQueueings),
-                         [](const testing::TestParamInfo<Queueing>& info) {
-                           return info.param.label;
+                         [](const testing::TestParamInfo<Queueing>& param_info) {
+                           return param_info.param.label;
                          });
 
 // The caller frees the pieces as soon as the thread is gone; the sanitizer

@@ -122,7 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 255 * 16383 >> 16 = 63, shifted 252.
         BlockCase{
             "FaintestAlpha", {kFaintRed, kFaintRed, kFaintRed, kFaintRed}, Texel{252, 0, 0, 1}}),
-    [](const testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BlockCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST(MipmapFilter, Sse2EqualsTheScalarReferenceOnRandomSquaresUpTo2048) {
   std::mt19937 random(11);

@@ -219,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "doesn't support image file format \".TGA\"!"},
         DecodeFailure{"no_extension", "picture", &Unchanged, true,
                       "doesn't support image file format \"\"!"}),
-    [](const testing::TestParamInfo<DecodeFailure>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DecodeFailure>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 // Freeing or replacing the container of an unfinished decode drops the
 // decode: finishing it then is the error of a finish without a start.
@@ -252,8 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ContainerChange{"delete", [] { HostDeleteContainer("pic"); }},
                     ContainerChange{"create_again", [] { HostCreateContainer("pic", 8); }},
                     ContainerChange{"load", [] { HostLoadContainer("pic", "b.png", nullptr); }}),
-    [](const testing::TestParamInfo<ContainerChange>& info) {
-      return std::string(info.param.label);
+    [](const testing::TestParamInfo<ContainerChange>& param_info) {
+      return std::string(param_info.param.label);
     });
 
 TEST_F(PictureIoTest, DecodingAContainerThatDoesNotExistIsFatal) {
@@ -328,7 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeFailure{"no_area", "shot.png", 0, 8, Im_RGB, false, "has no area"},
         EncodeFailure{"too_large", "shot.png", 40000, 40000, Im_RGBA, false, "too large"},
         EncodeFailure{"no_pixels", "shot.png", 8, 8, Im_RGB, true, "No pixels"}),
-    [](const testing::TestParamInfo<EncodeFailure>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EncodeFailure>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST_F(PictureIoTest, AFileThatCannotBeWrittenIsFatal) {
   const std::vector<uint8_t> pixels = Pattern(2, 2, 3);

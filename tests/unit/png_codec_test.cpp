@@ -76,14 +76,16 @@ TEST_P(PngOwnRoundTrip, GivesBackTheBufferAndImageMagickAgrees) {
   EXPECT_EQ(ReferencePixels(png, decoded.mode), decoded.pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Png, PngOwnRoundTrip,
-    testing::Values(OwnCase{"rgb_width_3", Im_RGB, 3, 5, PNG_COLOR_TYPE_RGB},
-                    OwnCase{"rgb", Im_RGB, 37, 21, PNG_COLOR_TYPE_RGB},
-                    OwnCase{"rgba", Im_RGBA, 29, 17, PNG_COLOR_TYPE_RGB_ALPHA},
-                    OwnCase{"grey", Im_Gray, 31, 9, PNG_COLOR_TYPE_GRAY},
-                    OwnCase{"one_pixel", Im_RGBA, 1, 1, PNG_COLOR_TYPE_RGB_ALPHA}),
-    [](const testing::TestParamInfo<OwnCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Png, PngOwnRoundTrip,
+                         testing::Values(OwnCase{"rgb_width_3", Im_RGB, 3, 5, PNG_COLOR_TYPE_RGB},
+                                         OwnCase{"rgb", Im_RGB, 37, 21, PNG_COLOR_TYPE_RGB},
+                                         OwnCase{"rgba", Im_RGBA, 29, 17, PNG_COLOR_TYPE_RGB_ALPHA},
+                                         OwnCase{"grey", Im_Gray, 31, 9, PNG_COLOR_TYPE_GRAY},
+                                         OwnCase{"one_pixel", Im_RGBA, 1, 1,
+                                                 PNG_COLOR_TYPE_RGB_ALPHA}),
+                         [](const testing::TestParamInfo<OwnCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 // Source pixels for ImageMagick: few colours (so that a palette fits),
 // grey levels, black and white, or a full pattern; with binary or full
@@ -174,7 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
         MagickCase{"rgba_16_bit", Source::kFull, 4, "PNG64:", 6, 16, 0, Im_RGBA},
         MagickCase{"rgb_interlaced", Source::kFull, 3, "-interlace PNG PNG24:", 2, 8, 1, Im_RGB},
         MagickCase{"rgba_interlaced", Source::kFull, 4, "-interlace PNG PNG32:", 6, 8, 1, Im_RGBA}),
-    [](const testing::TestParamInfo<MagickCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MagickCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 // Interlacing changes the file, not the picture.
 TEST_F(PngCodecTest, AnInterlacedFileDecodesLikeItsTwin) {

@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "does not accept the version string \"1.7.0\" of [main] "
                     "LibPng_linux_VersionString",
                     "libpng 1.6.", "non-empty text is required"}),
-    [](const testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LoadFailure>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 }  // namespace

@@ -177,16 +177,16 @@ INSTANTIATE_TEST_SUITE_P(Timer, TimerDriftTest,
                                          DriftCase{"FourPercentFast", 1.04, false},
                                          DriftCase{"FourPercentSlow", 0.96, false},
                                          DriftCase{"Steady", 1.0, false}),
-                         [](const testing::TestParamInfo<DriftCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<DriftCase>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 // Where the backwards reading happens: in a frame, in a run stamp between
 // frames, or before the counter was measured at all.
 enum class RollbackAt { kFrame, kStamp, kBeforeCalibration };
 
-std::string RollbackCaseName(const testing::TestParamInfo<RollbackAt>& info) {
-  switch (info.param) {
+std::string RollbackCaseName(const testing::TestParamInfo<RollbackAt>& param_info) {
+  switch (param_info.param) {
     case RollbackAt::kFrame:
       return "InAFrame";
     case RollbackAt::kStamp:

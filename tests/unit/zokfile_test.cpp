@@ -461,8 +461,8 @@ TEST_P(ZokFileDamage, ContainerIsRefusedLikeTheDiskFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ZokFileDamage, testing::ValuesIn(kDamages),
-                         [](const testing::TestParamInfo<Damage>& info) {
-                           return info.param.label;
+                         [](const testing::TestParamInfo<Damage>& param_info) {
+                           return param_info.param.label;
                          });
 
 TEST_F(ZokFileTest, ReasonsFollowTheConfiguredLanguage) {
@@ -573,8 +573,8 @@ TEST_P(ZokFileMisuse, IsAProgrammingErrorThatLeavesTheFileClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ZokFileMisuse, testing::ValuesIn(kMisuses),
-                         [](const testing::TestParamInfo<Misuse>& info) {
-                           return info.param.label;
+                         [](const testing::TestParamInfo<Misuse>& param_info) {
+                           return param_info.param.label;
                          });
 
 TEST_F(ZokFileTest, OpeningAnotherFileDropsAnUnfinishedOne) {
@@ -652,8 +652,8 @@ TEST_P(ZokFileContainerInUse, WhileReadIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, ZokFileContainerInUse, testing::ValuesIn(kContainerChanges),
-                         [](const testing::TestParamInfo<ContainerChange>& info) {
-                           return std::string(info.param.label);
+                         [](const testing::TestParamInfo<ContainerChange>& param_info) {
+                           return std::string(param_info.param.label);
                          });
 
 // --- Interrupted writes ---------------------------------------------------
@@ -811,8 +811,8 @@ TEST_P(ZokFileLongSigned, FilesCarryTheDigestOfTheirOwnData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, ZokFileLongSigned, testing::ValuesIn(kPiecings),
-                         [](const testing::TestParamInfo<Piecing>& info) {
-                           return info.param.label;
+                         [](const testing::TestParamInfo<Piecing>& param_info) {
+                           return param_info.param.label;
                          });
 
 // How a long signed write can stop halfway, with the digest still busy.
@@ -908,6 +908,8 @@ TEST_P(ZokFileLongSignedStop, LeavesThePreviousFileAndTheNextWriteWorks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ZokFileLongSignedStop, testing::ValuesIn(kStops),
-                         [](const testing::TestParamInfo<Stop>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<Stop>& param_info) {
+                           return param_info.param.label;
+                         });
 
 }  // namespace
