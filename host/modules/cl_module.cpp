@@ -69,40 +69,39 @@ void TModule::Destroy() {
   VerboseLogSuccess();
   // A module that fails on its way out has not saved its session: that
   // belongs in the report the host ends with, not only in the log.
-  if (was_in_service && crashed_) {
-    QueueError(out_of_service_text_);
+  if (was_in_service && state_ == TState::OutOfService) {
+    QueueError(failure_text_);
     Host().alive = false;
   }
 }
 
 void TModule::Switch(int32_t n) {
-  if (loaded_) {
+  if (state_ == TState::InService) {
     Send(Re_OnUnload, 0, 0, 0);
     // A module that fails to let go is already out of service and unloaded;
     // the new one is not started in its wake.
-    if (crashed_) return;
+    if (state_ == TState::OutOfService) return;
     try {
       Unload();
     } catch (...) {
-      crashed_ = true;
-      loaded_ = false;
-      AddLog(MI_DEVMODE_MODULE_UNLOADED, {TakeErrorText()});
+      // In the handler, of the host's own exception: the fault itself is
+      // the failure's text.
+      PutOutOfService();
       return;
     }
   }
-  crashed_ = false;
+  state_ = TState::NotLoaded;
   const std::string configured = GivenModulePath(n);
   try {
     ChooseModulePath(n, configured);
   } catch (...) {
     // A path that cannot be made sense of, such as one with more ".." than folders.
-    crashed_ = true;
     RecordFailure([&] { FatalError(MI_ERROR_CANNOT_LOAD_MODULE, {Utf8ToWide(configured)}); });
-    AddLog(MI_DEVMODE_MODULE_UNLOADED, {TakeErrorText()});
+    PutOutOfService();
     return;
   }
   if (n >= 1) RememberModule(n);
-  AttachAndInit();
+  Start();
 }
 
 std::string TModule::GivenModulePath(int32_t n) const {
@@ -136,34 +135,41 @@ void TModule::ChooseModulePath(int32_t n, const std::string& configured) {
       AsDirectory(NormalizePath(g_config->ReadPath("modules", "PutRecompiledModulesTo_win32")));
 }
 
-void TModule::AttachAndInit() {
+void TModule::Start() {
+  bool failed = false;
   try {
-    Attach();
-    Init();
+    HandOver(copy_directory_ + library_file_name_, THandOver::Start);
   } catch (...) {
-    crashed_ = true;
+    failed = true;
   }
-  if (!crashed_) return;
-  // The module's exception objects are gone by now: it is safe to unload.
-  RecordFailure([this] { Unload(); });
-  AddLog(MI_DEVMODE_MODULE_UNLOADED, {TakeErrorText()});
+  if (failed) PutOutOfService();
 }
 
-void TModule::Attach() {
-  VerboseLog(MI_LOG_ATTACHING_MODULE, {LibraryNameText()});
+void TModule::CopyModuleFile(const std::string& copy) {
+  const std::string source = module_directory_ + library_file_name_;
+  if (!platform::IsRegularFile(source)) FatalError(MI_ERROR_MODULE_MISSING, {Utf8ToWide(source)});
+  loaded_file_time_ = platform::FileTimeNs(source);
+  CopyLibrary(source, copy);
+}
+
+void TModule::HandOver(const std::string& copy, THandOver how) {
+  const bool start = how == THandOver::Start;
+  if (start) VerboseLog(MI_LOG_ATTACHING_MODULE, {LibraryNameText()});
   try {
-    const std::string source = module_directory_ + library_file_name_;
-    if (!platform::IsRegularFile(source)) FatalError(MI_ERROR_MODULE_MISSING, {Utf8ToWide(source)});
-    loaded_file_time_ = platform::FileTimeNs(source);
-    const std::string copy = copy_directory_ + library_file_name_;
-    CopyLibrary(source, copy);
+    if (start) CopyModuleFile(copy);
     LoadLibraryFile(copy);
     Bind();
     CallIntoModule([this] { callback_entry_(&HostLookup); });
   } catch (...) {
     FatalError(MI_ERROR_CANNOT_LOAD_MODULE, {LibraryNameText()});
   }
-  VerboseLogSuccess();
+  if (start) VerboseLogSuccess();
+  try {
+    Init();
+  } catch (...) {
+    if (start) throw;
+    FatalError(MI_ERROR_CANNOT_LOAD_MODULE, {LibraryNameText()});
+  }
 }
 
 void TModule::CopyLibrary(const std::string& source, const std::string& target) {
@@ -207,7 +213,7 @@ void TModule::Init() {
     CallIntoModule(
         [&] { init_entry_(module_path.c_str(), session_path.c_str(), save_path.c_str()); });
     VerboseLogSuccess();
-    loaded_ = true;
+    state_ = TState::InService;
   } catch (...) {
     FatalError(MI_ERROR_MODULE_CRASHED_AT_LOADING, {LibraryNameText()});
   }
@@ -215,7 +221,7 @@ void TModule::Init() {
 
 int32_t TModule::Dispatch(int32_t code, int32_t a, int32_t b, int32_t c) {
   if (code == Re_OnGetFocus || code == Re_OnLoseFocus || code == Re_OnCreate) return 0;
-  if (loaded_) return Send(code, a, b, c);
+  if (state_ == TState::InService) return Send(code, a, b, c);
   if (code == Re_OnPress && a == keys::kSpace) {
     ReloadModule();
     // The crash screen opened the console; the game is back, so it goes.
@@ -234,27 +240,35 @@ int32_t TModule::Send(int32_t code, int32_t a, int32_t b, int32_t c) {
     CallIntoModule([&] { result = message_entry_(code, a, b, c); });
   } catch (...) {
     failed = true;
-    crashed_ = true;
     const std::string code_name = CbMessageName(code);
     RecordFailure([&] { FatalError(MI_ERROR_MODULE_CRASHED, {LibraryNameText(), code_name}); });
   }
   if (!failed) return result;
   // Inside another call into the module (a host function that sent an
   // event), the module's frames are still on the stack: unwind them to the
-  // outermost guard, which unloads.
-  if (call_depth_ > 0) throw EDying("The module crashed inside a nested call.");
+  // outermost guard, which unloads. Until then no event reaches the module.
+  if (call_depth_ > 0) {
+    state_ = TState::OutOfService;
+    throw EDying("The module crashed inside a nested call.");
+  }
   PutOutOfService();
   return 0;
 }
 
-void TModule::PutOutOfService() {
+void TModule::PutOutOfService(TState state) {
+  state_ = state;
   RecordFailure([this] { Unload(); });
-  out_of_service_text_ = TakeErrorText();
-  AddLog(MI_DEVMODE_MODULE_UNLOADED, {out_of_service_text_});
+  failure_text_ = TakeErrorText();
+  if (state == TState::ReloadPending) {
+    LogAttemptFailed(failure_text_);
+  } else {
+    AddLog(MI_DEVMODE_MODULE_UNLOADED, {failure_text_});
+  }
 }
 
 void TModule::Unload() {
-  loaded_ = false;
+  // A module that failed stays out of service without its library.
+  if (state_ == TState::InService) state_ = TState::NotLoaded;
   init_entry_ = nullptr;
   message_entry_ = nullptr;
   callback_entry_ = nullptr;

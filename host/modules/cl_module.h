@@ -48,12 +48,12 @@ class TModule : public TEngineObject {
   // session, the new one restores it. True when the new module runs or
   // the file was not readable yet; false when the reload failed.
   bool ReloadModule();
+  // Reads of the library file that failed in the reload under way.
   int32_t ReloadAttempts() const { return reload_attempts_; }
-  const std::u16string& LastFailureText() const { return last_failure_text_; }
+  // Why the module last went out of service, or why the last reload failed.
+  const std::u16string& LastFailureText() const { return failure_text_; }
 
-  bool Loaded() const { return loaded_; }
-  bool Crashed() const { return crashed_; }
-  bool InService() const { return loaded_ && !crashed_; }
+  bool InService() const { return state_ == TState::InService; }
   const std::string& LibraryFileName() const { return library_file_name_; }
   const std::string& ModuleDirectory() const { return module_directory_; }
   const std::string& CopyDirectory() const { return copy_directory_; }
@@ -63,6 +63,19 @@ class TModule : public TEngineObject {
   static void CopyLibrary(const std::string& source, const std::string& target);
 
  private:
+  enum class TState {
+    NotLoaded,     // before a start, and once a module in service is unloaded
+    InService,     // events reach the module
+    OutOfService,  // a failure unloaded it; Space or a rebuilt library retries
+    // A reload read the new library but could not start it: the reload is
+    // still under way, and Space or a rebuilt library retries it.
+    ReloadPending,
+  };
+  // A start copies the module's file and logs the loading as a step of its
+  // own; a reload has written the copy already and names any failure, in
+  // init too, as a library that cannot be loaded.
+  enum class THandOver { Start, Reload };
+
   // The [modules] entry of module n, or for n = 0 the path given on the
   // command line.
   std::string GivenModulePath(int32_t n) const;
@@ -71,8 +84,12 @@ class TModule : public TEngineObject {
   void RememberModule(int32_t n);
   // The library's file name as the messages show it.
   std::u16string LibraryNameText() const;
-  void AttachAndInit();
-  void Attach();
+  void Start();
+  // Copies the module's file to the copy that is loaded.
+  void CopyModuleFile(const std::string& copy);
+  // Loads the copy and hands control to the module in it: binds the
+  // exports, gives it the host's functions and runs its init.
+  void HandOver(const std::string& copy, THandOver how);
   void LoadLibraryFile(const std::string& path);
   void Bind();
   void Init();
@@ -91,7 +108,12 @@ class TModule : public TEngineObject {
     --call_depth_;
     if (fault != 0) throw EModuleFault(fault);
   }
-  void PutOutOfService();
+  // The one way out of service, for every failure: unloads, keeps the
+  // recorded failure's text and logs it. state is OutOfService or
+  // ReloadPending. Called outside any handler of the module's exceptions:
+  // their objects live in the library it unloads.
+  void PutOutOfService(TState state = TState::OutOfService);
+  static void LogAttemptFailed(const std::u16string& why);
   bool ReadNewLibrary();
   // After a failed read: true, with the failure reported once, when the
   // file has failed unchanged often enough to be taken as a failed file.
@@ -99,7 +121,6 @@ class TModule : public TEngineObject {
   // Moves the running copy aside as the backup.
   void KeepAsBackup(const std::string& copy);
   void WriteNewLibrary();
-  void LoadNewLibrary();
 
   std::vector<std::string> arguments_;
   std::string library_file_name_;
@@ -110,18 +131,15 @@ class TModule : public TEngineObject {
   TZokModuleInit init_entry_ = nullptr;
   TSendMsg message_entry_ = nullptr;
   TSetCallback callback_entry_ = nullptr;
-  bool crashed_ = false;
-  bool loaded_ = false;
-  std::u16string out_of_service_text_;  // why the module last went out of service
+  TState state_ = TState::NotLoaded;
+  std::u16string failure_text_;
   int64_t loaded_file_time_ = 0;
   int32_t check_period_ = 0;
   int call_depth_ = 0;
 
   // Hot reload.
-  bool reload_pending_ = false;
   int32_t reload_attempts_ = 0;
   int64_t failed_file_time_ = 0;
-  std::u16string last_failure_text_;
   int64_t last_check_ms_ = 0;
   std::string read_error_;
   std::string reload_buffer_;

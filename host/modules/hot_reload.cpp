@@ -8,7 +8,6 @@
 #include "host/base/log.h"
 #include "host/messages/message_container.h"
 #include "host/modules/cl_module.h"
-#include "host/modules/host_functions.h"
 #include "host/platform/atomic_file.h"
 #include "host/platform/clock.h"
 #include "host/platform/file_system.h"
@@ -52,11 +51,11 @@ bool IsCompleteElf(const std::string& bytes) {
   return section_headers <= bytes.size() && entry_size * entries <= bytes.size() - section_headers;
 }
 
-void LogAttemptFailed(const std::u16string& why) {
+}  // namespace
+
+void TModule::LogAttemptFailed(const std::u16string& why) {
   AddLog(ChooseLiteral(u"Попытка провалилась. %0", u"Attempt failed. %0"), {why});
 }
-
-}  // namespace
 
 void TModule::CheckRecompiled() {
   if (library_file_name_.empty()) return;
@@ -73,11 +72,13 @@ void TModule::CheckRecompiled() {
   if (age > 0 && age != loaded_file_time_ && age != failed_file_time_ && stable) ReloadModule();
 }
 
+// reload_attempts_ counts on while a reload is under way: through reads
+// that fail and through a new library that cannot start. It starts again
+// once a module runs from the new file, the file is given up, or the old
+// module cannot be unloaded.
 bool TModule::ReloadModule() {
-  if (!reload_pending_) reload_attempts_ = 0;
   VerboseLog("Trying to replace the module %0 with the new, recompiled version...",
              {LibraryNameText()});
-  reload_pending_ = true;
   if (!ReadNewLibrary()) {
     ++reload_attempts_;
     VerboseLog("Attempt #%0 to read \"%1\" failed with \"%2\".",
@@ -86,36 +87,33 @@ bool TModule::ReloadModule() {
     return !GiveUpOnUnchangedFile();
   }
   unchanged_failed_reads_ = 0;
-  reload_pending_ = false;
 
-  bool unloading = false;
-  bool failed = false;
   try {
-    unloading = true;
     loaded_file_time_ = 0;
     Dispatch(Re_OnUnload, 0, 0, 0);
     Unload();
-    unloading = false;
+  } catch (...) {
+    reload_attempts_ = 0;
+    FatalError(MI_CRASHED_UNLOADING_MODULE, {LibraryNameText()});
+  }
+  bool failed = false;
+  try {
     const std::string copy = copy_directory_ + library_file_name_;
     // A module that was missing at start-up has no previous copy to keep.
     if (platform::FileExists(copy)) KeepAsBackup(copy);
     WriteNewLibrary();
-    LoadNewLibrary();
+    HandOver(copy, THandOver::Reload);
     loaded_file_time_ = platform::FileTimeNs(module_directory_ + library_file_name_);
   } catch (...) {
-    if (unloading) FatalError(MI_CRASHED_UNLOADING_MODULE, {LibraryNameText()});
     failed = true;
   }
   if (failed) {
-    crashed_ = true;
-    last_failure_text_ = TakeErrorText();
     failed_file_time_ = platform::FileTimeNs(module_directory_ + library_file_name_);
     if (failed_file_time_ < 0) failed_file_time_ = 0;
-    LogAttemptFailed(last_failure_text_);
+    PutOutOfService(TState::ReloadPending);
     return false;
   }
-  crashed_ = false;
-  loaded_ = true;
+  reload_attempts_ = 0;
   Dispatch(Re_OnLoad, 0, 0, 0);
   return true;
 }
@@ -133,14 +131,12 @@ bool TModule::GiveUpOnUnchangedFile() {
   // finished, and what it left is not a library.
   if (unchanged_failed_reads_ < kFailedReadsOfUnchangedFile) return false;
   unchanged_failed_reads_ = 0;
-  reload_pending_ = false;
   reload_attempts_ = 0;
   failed_file_time_ = age;
-  last_failure_text_ =
-      Format(ChooseLiteral(u"Файл \"%0\" не меняется, но это не готовая библиотека: %1",
-                           u"\"%0\" stays as it is but is not a complete library: %1"),
-             {Utf8ToWide(source), Utf8ToWide(read_error_)});
-  LogAttemptFailed(last_failure_text_);
+  failure_text_ = Format(ChooseLiteral(u"Файл \"%0\" не меняется, но это не готовая библиотека: %1",
+                                       u"\"%0\" stays as it is but is not a complete library: %1"),
+                         {Utf8ToWide(source), Utf8ToWide(read_error_)});
+  LogAttemptFailed(failure_text_);
   return true;
 }
 
@@ -193,17 +189,5 @@ void TModule::WriteNewLibrary() {
     SetLastErrorText(1, error);
     FatalError(MI_CANNOT_COPY_MODULE_DLL,
                {Utf8ToWide(module_directory_ + library_file_name_), Utf8ToWide(copy)});
-  }
-}
-
-void TModule::LoadNewLibrary() {
-  try {
-    LoadLibraryFile(copy_directory_ + library_file_name_);
-    Bind();
-    CallIntoModule([this] { callback_entry_(&HostLookup); });
-    Init();
-  } catch (...) {
-    reload_pending_ = true;
-    FatalError(MI_ERROR_CANNOT_LOAD_MODULE, {LibraryNameText()});
   }
 }

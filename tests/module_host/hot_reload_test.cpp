@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "host/platform/dynamic_library.h"
 #include "host/platform/file_system.h"
 #include "module_host/module_host_fixture.h"
 
@@ -142,6 +143,21 @@ TEST_F(HotReload, ABrokenBuildIsNotRetriedUntilItChangesButSpaceRetries) {
 
   Rebuild("zok_test_module.so.orig");
   CheckTwice(module);
+  EXPECT_TRUE(module.InService()) << Console();
+}
+
+// A library that cannot start is let go of at once, as at start-up: left
+// loaded, it would be what the loader hands back for the copy's name when
+// the module is next started, however the file changed.
+TEST_F(HotReload, ALibraryThatFailsToStartIsUnloadedAndASwitchLoadsTheFileAfresh) {
+  TModule& module = Start();
+  Rebuild("zok_test_module_no_callback.so");
+  CheckTwice(module);
+  ASSERT_FALSE(module.InService());
+  EXPECT_FALSE(platform::DynamicLibrary::IsMapped(tree_ / "copies/zok_test_module.so"));
+
+  Rebuild("zok_test_module.so.orig");
+  module.Switch(1);
   EXPECT_TRUE(module.InService()) << Console();
 }
 
