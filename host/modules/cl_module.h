@@ -59,7 +59,7 @@ class TModule : public TEngineObject {
   const std::string& CopyDirectory() const { return copy_directory_; }
   int64_t LoadedFileTime() const { return loaded_file_time_; }
 
-  // Copies source to target for loading (also used by hot reload).
+  // Copies source to target for loading.
   static void CopyLibrary(const std::string& source, const std::string& target);
 
  private:
