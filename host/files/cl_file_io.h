@@ -1,7 +1,9 @@
 // Zok-files: a 128-byte header (signature, variant, data size, MD5 digest,
 // run stamp) followed by data that is written and read in chunks of at most
 // 4096 bytes. A name beginning with '$' is a registered container, any
-// other name a disk file next to the program. One file is open at a time.
+// other name a disk file next to the program. One file is open at a time,
+// held by a writer (host/files/zok_file_writer.h) or a reader
+// (host/files/zok_file_reader.h).
 //
 // Every failure is a FatalError; whatever fails, the open file is closed
 // and a disk file being written is dropped, so the file it would have
@@ -15,9 +17,7 @@
 #include <functional>
 #include <string>
 
-constexpr int32_t kZokChunkSize = 4096;
-constexpr char kZokPlain = '0';
-constexpr char kZokSigned = 's';  // the data carries an MD5 digest
+#include "host/files/zok_header.h"
 
 // Starts a new file. A file left open is closed first.
 void ZokFileBeginWrite(const std::string& name, char variant);

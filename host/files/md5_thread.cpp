@@ -1,6 +1,8 @@
 #include "host/files/md5_thread.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <system_error>
 #include <utility>
 
 TMd5Thread::TMd5Thread(TMd5& md5) : md5_(md5), thread_([this] { Run(); }) {}
@@ -96,4 +98,77 @@ void TMd5Thread::Run() {
     digested_ = last;
     if (wanted_ >= 0 && digested_ >= wanted_) progress_.notify_one();
   }
+}
+
+TMd5Stream::TMd5Stream(size_t piece_bytes, bool may_thread, std::function<void()> before_waiting)
+    : piece_bytes_(piece_bytes),
+      may_thread_(may_thread),
+      before_waiting_(std::move(before_waiting)) {
+  md5_.Start();
+}
+
+TMd5Stream::~TMd5Stream() {
+  thread_.reset();
+}
+
+uint8_t* TMd5Stream::Buffer() {
+  if (handed_ == nullptr) {
+    if (!spare_.empty()) {
+      handed_ = std::move(spare_.back());
+      spare_.pop_back();
+    } else {
+      handed_ = std::make_unique_for_overwrite<uint8_t[]>(piece_bytes_);
+      ++buffers_;
+    }
+  }
+  return handed_.get();
+}
+
+void TMd5Stream::Add(const uint8_t* data, size_t n) {
+  if (thread_ == nullptr) {
+    md5_.Update(data, n);
+    digested_here_ += static_cast<int64_t>(n);
+    if (may_thread_ && digested_here_ >= kHereBytes &&
+        digested_here_ - static_cast<int64_t>(n) < kHereBytes) {
+      StartThread();
+    }
+    return;
+  }
+  // The thread reads the piece later: it must be in a buffer kept for it.
+  if (handed_ == nullptr || data != handed_.get()) {
+    throw std::logic_error("A piece for the digest thread is not in its buffer.");
+  }
+  queued_.push_back(std::move(handed_));
+  thread_->Add(data, n);
+  ++added_;
+  if (spare_.empty() && buffers_ >= kBuffers) {
+    const int64_t first = added_ - static_cast<int64_t>(queued_.size());
+    if (before_waiting_) before_waiting_();
+    ReuseDigested(first + static_cast<int64_t>(kBuffers / 2));
+  }
+}
+
+void TMd5Stream::StartThread() {
+  try {
+    spare_.reserve(kBuffers);
+    thread_ = std::make_unique<TMd5Thread>(md5_);
+  } catch (const std::system_error&) {
+    // No thread to be had: the digest goes on here, only slower.
+  }
+}
+
+void TMd5Stream::ReuseDigested(int64_t count) {
+  thread_->WaitDigested(count);
+  while (!queued_.empty() && added_ - static_cast<int64_t>(queued_.size()) < count) {
+    spare_.push_back(std::move(queued_.front()));
+    queued_.pop_front();
+  }
+}
+
+TMd5Digest TMd5Stream::Finish() {
+  if (thread_ != nullptr) {
+    thread_->Finish();
+    thread_.reset();
+  }
+  return md5_.Finish();
 }

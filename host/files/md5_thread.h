@@ -1,22 +1,27 @@
 // MD5 on a thread of its own, so that digesting a file's data overlaps
-// with writing it. Pieces are digested in the order they are added; each
-// piece's bytes must stay as they are, and allocated, until the thread has
-// digested it.
+// with writing it: TMd5Thread digests pieces the caller keeps, TMd5Stream
+// runs it over buffers of its own.
 //
-// The thread lives as long as the object: a process forked while one
-// exists has no such thread in the child.
+// A thread lives as long as its object: a process forked while one exists
+// has no such thread in the child.
 #pragma once
 
 #include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "host/files/md5_digest.h"
 
+// Pieces are digested in the order they are added; each piece's bytes must
+// stay as they are, and allocated, until the thread has digested it.
 class TMd5Thread {
  public:
   // Goes on with md5, which the caller must leave alone until Finish
@@ -74,4 +79,54 @@ class TMd5Thread {
   bool stop_ = false;
   std::exception_ptr failure_;
   std::thread thread_;  // last: it starts once everything above exists
+};
+
+// MD5 of data that streams through in pieces of at most piece_bytes. The
+// first pieces are digested at once; past kHereBytes, where allowed, a
+// thread digests while the caller goes on, and from then on each piece
+// comes in a buffer from Buffer, which is used again once digested.
+class TMd5Stream {
+ public:
+  // A short stream is not worth a thread.
+  static constexpr int64_t kHereBytes = 64 * 1024;
+
+  // before_waiting runs whenever the caller is about to wait for the
+  // thread, a chance to do something useful meanwhile.
+  TMd5Stream(size_t piece_bytes, bool may_thread, std::function<void()> before_waiting = {});
+  // Drops the thread first: it may still read the buffers.
+  ~TMd5Stream();
+  TMd5Stream(const TMd5Stream&) = delete;
+  TMd5Stream& operator=(const TMd5Stream&) = delete;
+
+  // Whether the next piece must be in the buffer from Buffer.
+  bool WantsItsBuffer() const { return thread_ != nullptr; }
+  // Room for the next piece; asking again before Add gives the same room.
+  uint8_t* Buffer();
+  // Digests n bytes; the thread's failures are thrown again here.
+  void Add(const uint8_t* data, size_t n);
+  // The digest of all the data; the stream is done with.
+  TMd5Digest Finish();
+
+ private:
+  // Buffers in use at most: once all wait for the digest, the caller waits
+  // for half of them, so that the thread always has work and is woken
+  // seldom.
+  static constexpr size_t kBuffers = 128;
+  using TBuffer = std::unique_ptr<uint8_t[]>;
+
+  void StartThread();
+  // Takes back the buffers of the first count pieces queued.
+  void ReuseDigested(int64_t count);
+
+  const size_t piece_bytes_;
+  const bool may_thread_;
+  std::function<void()> before_waiting_;
+  TMd5 md5_;
+  int64_t digested_here_ = 0;
+  TBuffer handed_;              // given out by Buffer, not added yet
+  std::deque<TBuffer> queued_;  // added, in order, not known digested
+  std::vector<TBuffer> spare_;
+  size_t buffers_ = 0;                  // allocated: spare, queued or handed out
+  int64_t added_ = 0;                   // pieces queued in all
+  std::unique_ptr<TMd5Thread> thread_;  // while it runs, md5_ is its own
 };
