@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/base/log.h"
+#include "host/containers/container_registry.h"
 #include "host/files/zok_file_reader.h"
 #include "host/files/zok_file_writer.h"
 
@@ -16,6 +17,11 @@ namespace {
 
 // The one open zok-file: a writer, a reader or neither.
 class TOpenZokFile {
+ public:
+  // The containers are to outlive a file left open at exit, which lets go
+  // of its container when it ends: made first, they end last.
+  TOpenZokFile() { static_cast<void>(ContainerCount()); }
+
  private:
   // Runs body; whatever escapes it leaves the file closed.
   template <class F>
@@ -106,9 +112,11 @@ class TOpenZokFile {
   alignas(16) std::array<uint8_t, kZokChunkSize> stray_buffer_;
 };
 
+// Not behind a function: a module reads a file a few bytes a call.
+TOpenZokFile g_zok_file;
+
 TOpenZokFile& OpenZokFile() {
-  static TOpenZokFile file;
-  return file;
+  return g_zok_file;
 }
 
 }  // namespace

@@ -67,18 +67,6 @@ class TDigestingSource : public TByteSource {
   TMd5& md5_;
 };
 
-}  // namespace
-
-class TZokFileReader::TData {
- public:
-  virtual ~TData() = default;
-  virtual const uint8_t* Next(int32_t& size) = 0;
-  // The digest of all the data, where it is only known at the end.
-  virtual std::optional<TMd5Digest> DigestAtEnd() { return std::nullopt; }
-};
-
-namespace {
-
 // A container's chunks as they are; a signed one is digested as it goes.
 class TContainerData final : public TZokFileReader::TData {
  public:
@@ -111,17 +99,23 @@ class TContainerData final : public TZokFileReader::TData {
 // A plain disk file, read a chunk at a time.
 class TDiskData final : public TZokFileReader::TData {
  public:
-  TDiskData(std::unique_ptr<TFileSource> in, std::string path)
-      : in_(std::move(in)), path_(std::move(path)) {}
+  TDiskData(std::unique_ptr<TFileSource> in, std::string path, std::string name)
+      : in_(std::move(in)), path_(std::move(path)), name_(std::move(name)) {}
   const uint8_t* Next(int32_t& size) override {
-    size = static_cast<int32_t>(std::min<int64_t>(in_->Size() - in_->Position(), kZokChunkSize));
-    if (size > 0 && in_->Read(buffer_.data(), size) != size) BecameShorter(path_);
+    try {
+      size = static_cast<int32_t>(std::min<int64_t>(in_->Size() - in_->Position(), kZokChunkSize));
+      if (size > 0 && in_->Read(buffer_.data(), size) != size) BecameShorter(path_);
+    } catch (...) {
+      in_.reset();
+      FatalError(MI_ZOKFILE_ERROR_READ, {Utf8ToWide(name_)});
+    }
     return size > 0 ? buffer_.data() : nullptr;
   }
 
  private:
   std::unique_ptr<TFileSource> in_;
   std::string path_;
+  std::string name_;
   alignas(16) std::array<uint8_t, kZokChunkSize> buffer_;
 };
 
@@ -178,7 +172,7 @@ void TZokFileReader::OpenContainer(uint64_t& stamp) {
   auto data = std::make_unique<TContainerData>(*container, name_);
   int32_t size = 0;
   const void* first = container->NextChunk(size);
-  if (size != zok_header::kSize) Corrupt(HeaderChunkText());
+  if (size != zok_header::kSize) Corrupt(HeaderChunkText);
   std::memcpy(header_.data(), first, header_.size());
   if (CheckHeader(container->Size(), stamp)) data->Digest();
   data_ = std::move(data);
@@ -189,10 +183,10 @@ void TZokFileReader::OpenDiskFile(uint64_t& stamp) {
   std::unique_ptr<TFileSource> in = TFileSource::OpenExisting(path);
   if (!in) FatalError(MI_ERROR_FILE_NOT_FOUND, {Utf8ToWide(name_)});
   if (in->Read(header_.data(), zok_header::kSize) != zok_header::kSize) {
-    Corrupt(SizeMismatchText());
+    Corrupt(SizeMismatchText);
   }
   if (!CheckHeader(in->Size(), stamp)) {
-    data_ = std::make_unique<TDiskData>(std::move(in), path);
+    data_ = std::make_unique<TDiskData>(std::move(in), path, name_);
     return;
   }
   TMd5 md5;
@@ -204,38 +198,28 @@ void TZokFileReader::OpenDiskFile(uint64_t& stamp) {
 }
 
 bool TZokFileReader::CheckHeader(int64_t length, uint64_t& stamp) {
-  if (!zok_header::HasSignature(header_.data())) Corrupt(WrongSignatureText());
+  if (!zok_header::HasSignature(header_.data())) Corrupt(WrongSignatureText);
   const bool is_signed = zok_header::IsSigned(name_, Variant());
   stamp = zok_header::Field<uint64_t>(header_.data(), zok_header::kStamp);
   if (length - zok_header::kSize !=
       zok_header::Field<int64_t>(header_.data(), zok_header::kDataSize)) {
-    Corrupt(SizeMismatchText());
+    Corrupt(SizeMismatchText);
   }
   return is_signed;
 }
 
 void TZokFileReader::CheckDigest(const TMd5Digest& digest) const {
   if (digest != zok_header::Field<TMd5Digest>(header_.data(), zok_header::kDigest)) {
-    Corrupt(DigestMismatchText());
+    Corrupt(DigestMismatchText);
   }
 }
 
-void TZokFileReader::Corrupt(const std::u16string& reason) const {
-  FatalError(MI_ZOKFILE_CORRUPT, {Utf8ToWide(name_), reason});
+void TZokFileReader::Corrupt(std::u16string (*reason)()) const {
+  FatalError(MI_ZOKFILE_CORRUPT, {Utf8ToWide(name_), reason()});
 }
 
-const uint8_t* TZokFileReader::Read(int32_t& size) {
-  const uint8_t* chunk = nullptr;
-  int32_t got = 0;
-  try {
-    chunk = data_->Next(got);
-  } catch (...) {
-    data_.reset();
-    FatalError(MI_ZOKFILE_ERROR_READ, {Utf8ToWide(name_)});
-  }
-  if (got % 4 != 0) Corrupt(ChunkSizeText());
-  size = got;
-  return chunk;
+void TZokFileReader::RefuseChunk() const {
+  Corrupt(ChunkSizeText);
 }
 
 void TZokFileReader::Finish() {
