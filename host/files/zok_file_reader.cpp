@@ -125,8 +125,11 @@ class TDiskData final : public TZokFileReader::TData {
 // would cost far more than the digest itself.
 class TCheckedData final : public TZokFileReader::TData {
  public:
-  TCheckedData(TFileSource& in, const std::string& path, TMd5& md5)
-      : scratch_(GetOrCreateContainer(kScratchContainer), kScratchContainer) {
+  TCheckedData() : scratch_(GetOrCreateContainer(kScratchContainer), kScratchContainer) {}
+  ~TCheckedData() override { scratch_.Container().Clear(); }
+  // Not in the constructor, so that the destructor clears what a failed
+  // load left.
+  void Load(TFileSource& in, const std::string& path, TMd5& md5) {
     TContainer& scratch = scratch_.Container();
     TDigestingSource source(in, md5);
     scratch.LoadFromStream(source, 0);
@@ -134,7 +137,6 @@ class TCheckedData final : public TZokFileReader::TData {
     next_ = static_cast<const uint8_t*>(scratch.Data());
     left_ = scratch.Size();
   }
-  ~TCheckedData() override { scratch_.Container().Clear(); }
   const uint8_t* Next(int32_t& size) override {
     size = static_cast<int32_t>(std::min<int64_t>(left_, kZokChunkSize));
     const uint8_t* chunk = size > 0 ? next_ : nullptr;
@@ -191,7 +193,8 @@ void TZokFileReader::OpenDiskFile(uint64_t& stamp) {
   }
   TMd5 md5;
   md5.Start();
-  auto data = std::make_unique<TCheckedData>(*in, path, md5);
+  auto data = std::make_unique<TCheckedData>();
+  data->Load(*in, path, md5);
   in.reset();
   CheckDigest(md5.Finish());
   data_ = std::move(data);
