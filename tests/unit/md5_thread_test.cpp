@@ -156,8 +156,8 @@ TEST_P(Md5StreamStreaming, DigestsLikeOneGoWithABoundedSetOfBuffers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, Md5StreamStreaming, testing::ValuesIn(kStreamings),
-                         [](const testing::TestParamInfo<Streaming>& info) {
-                           return info.param.label;
+                         [](const testing::TestParamInfo<Streaming>& param_info) {
+                           return param_info.param.label;
                          });
 
 // Bytes elsewhere could change before the thread reads them.
