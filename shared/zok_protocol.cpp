@@ -1,17 +1,15 @@
 #include "shared/zok_protocol.h"
 
-namespace {
-constexpr const char* kCbMessageNames[] = {
-    "Re_OnGetFocus", "Re_OnLoseFocus", "Re_OnMouseMove",     "Re_OnResize",  "Re_OnPress",
-    "Re_OnRelease",  "Re_OnType",      "Re_OnCreate",        "Re_OnDestroy", "Re_OnCycle",
-    "Re_OnUnload",   "Re_OnLoad",      "Re_TexturesDeleted", "Re_Stub",
-};
-static_assert(sizeof(kCbMessageNames) / sizeof(kCbMessageNames[0]) == kCbMessageHighest + 1);
-}  // namespace
-
 const char* CbMessageName(int32_t code) {
-  if (code < 0 || code > kCbMessageHighest) return "?";
-  return kCbMessageNames[code];
+  // A code listed twice fails to build here.
+  switch (code) {
+#define ZOK_CB_MESSAGE_NAME_CASE(name, value) \
+  case value:                                 \
+    return #name;
+    ZOK_CB_MESSAGES(ZOK_CB_MESSAGE_NAME_CASE)
+#undef ZOK_CB_MESSAGE_NAME_CASE
+  }
+  return "?";
 }
 
 int32_t BytesPerPixel(TImageMode mode) {

@@ -6,24 +6,35 @@
 #include <cstdint>
 #include <string>
 
-// Events the host delivers through sendmsg, each with three integer arguments.
+// Events the host delivers through sendmsg, each with three integer
+// arguments. X(name, code); the codes are fixed by built modules.
+#define ZOK_CB_MESSAGES(X)  \
+  X(Re_OnGetFocus, 0)       \
+  X(Re_OnLoseFocus, 1)      \
+  X(Re_OnMouseMove, 2)      \
+  X(Re_OnResize, 3)         \
+  X(Re_OnPress, 4)          \
+  X(Re_OnRelease, 5)        \
+  X(Re_OnType, 6)           \
+  X(Re_OnCreate, 7)         \
+  X(Re_OnDestroy, 8)        \
+  X(Re_OnCycle, 9)          \
+  X(Re_OnUnload, 10)        \
+  X(Re_OnLoad, 11)          \
+  X(Re_TexturesDeleted, 12) \
+  X(Re_Stub, 13)
+
 enum TCbMessage : int32_t {
-  Re_OnGetFocus = 0,
-  Re_OnLoseFocus = 1,
-  Re_OnMouseMove = 2,
-  Re_OnResize = 3,
-  Re_OnPress = 4,
-  Re_OnRelease = 5,
-  Re_OnType = 6,
-  Re_OnCreate = 7,
-  Re_OnDestroy = 8,
-  Re_OnCycle = 9,
-  Re_OnUnload = 10,
-  Re_OnLoad = 11,
-  Re_TexturesDeleted = 12,
-  Re_Stub = 13,
+#define ZOK_CB_MESSAGE_ENUMERATOR(name, code) name = code,
+  ZOK_CB_MESSAGES(ZOK_CB_MESSAGE_ENUMERATOR)
+#undef ZOK_CB_MESSAGE_ENUMERATOR
 };
 constexpr int32_t kCbMessageHighest = Re_Stub;
+// Codes run from 0 to the stub without gaps; built modules rely on both ends.
+#define ZOK_CB_MESSAGE_ONE(name, code) +1
+static_assert(Re_OnGetFocus == 0 && Re_OnCycle == 9 && kCbMessageHighest == 13 &&
+              0 ZOK_CB_MESSAGES(ZOK_CB_MESSAGE_ONE) == kCbMessageHighest + 1);
+#undef ZOK_CB_MESSAGE_ONE
 
 // The enumerator's own name, "?" for a value outside the type.
 const char* CbMessageName(int32_t code);
