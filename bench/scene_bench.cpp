@@ -42,7 +42,7 @@ class TSceneRig {
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) Fail("SDL_GL_CreateContext");
     SDL_GL_SetSwapInterval(0);  // as the host runs: no wait for the display
-    host::BindAll(&HostLookup);
+    hf::BindAll(&HostLookup);
     gl::BindGL();
 
     scene_ = std::make_unique<TTessel01Scene>(ZOK_MODULE_BASE_PATH);

@@ -5,7 +5,6 @@
 #include "host/base/globals.h"
 #include "host/base/log.h"
 #include "host/base/paths.h"
-#include "host/base/quit_request.h"
 #include "host/messages/message_container.h"
 #include "host/modules/host_functions.h"
 #include "host/platform/clock.h"
@@ -14,17 +13,15 @@
 #include "shared/text_codes.h"
 #include "shared/zok_protocol.h"
 
-namespace hf {
-
-int32_t ReturnOne() {
+int32_t HostReturnOne() {
   return 1;
 }
 
-void* ReturnNull(void*) {
+void* HostReturnNull(void*) {
   return nullptr;
 }
 
-void ValidateTypesets(int32_t highest, int32_t kind) {
+void HostValidateTypesets(int32_t highest, int32_t kind) {
   const char* type_name = "ValidateTypesets()";
   int32_t own_highest = -1;
   if (kind == 0) {
@@ -39,11 +36,7 @@ void ValidateTypesets(int32_t highest, int32_t kind) {
   }
 }
 
-void RequestExit() {
-  RequestQuit();
-}
-
-void CheckHostVersion(int32_t major, int32_t minor, int32_t build) {
+void HostCheckHostVersion(int32_t major, int32_t minor, int32_t build) {
   // The build number is not compared: any build of a known version works.
   if (major <= kHostVersion.major && minor <= kHostVersion.minor) return;
   FatalError(MI_VERSIONS_MISMATCH,
@@ -51,31 +44,31 @@ void CheckHostVersion(int32_t major, int32_t minor, int32_t build) {
               FormatVersion(kHostVersion.major, kHostVersion.minor, kHostVersion.build)});
 }
 
-const char16_t* ProgramDirectory() {
+const char16_t* HostProgramDirectory() {
   static std::u16string slot;
   slot = Utf8ToWide(Host().program_directory);
   return slot.c_str();
 }
 
-int64_t MillisecondsSinceStart() {
+int64_t HostMillisecondsSinceStart() {
   const double days = platform::LocalNowDays() - Host().start_time;
   // nearbyint rounds half to even in the default rounding mode.
   return static_cast<int64_t>(std::nearbyint(days * 86400000.0));
 }
 
-int32_t IsDeveloperMode() {
+int32_t HostIsDeveloperMode() {
   return Host().developer_mode ? 1 : 0;
 }
 
-int32_t IsDebugMode() {
+int32_t HostIsDebugMode() {
   return Host().debug_mode ? 1 : 0;
 }
 
-int32_t FileExistsInWorkingDir(const char* name) {
+int32_t HostFileExistsInWorkingDir(const char* name) {
   return platform::IsRegularFile(PathUnder(Host().working_directory, name ? name : "")) ? 1 : 0;
 }
 
-void ReplaceFileInWorkingDir(const char* old_name, const char* new_name) {
+void HostReplaceFileInWorkingDir(const char* old_name, const char* new_name) {
   const std::string from = PathUnder(Host().working_directory, old_name ? old_name : "");
   const std::string to = PathUnder(Host().working_directory, new_name ? new_name : "");
   // Renaming over the target replaces it in one step: there is never a
@@ -87,5 +80,3 @@ void ReplaceFileInWorkingDir(const char* old_name, const char* new_name) {
                           {Utf8ToWide(from), Utf8ToWide(to), Utf8ToWide(error)}));
   }
 }
-
-}  // namespace hf

@@ -5,43 +5,35 @@
 #include "host/messages/message_container.h"
 #include "host/modules/host_functions.h"
 
-namespace hf {
-
-void AddLogSuccess() {
-  ::AddLogSuccess();
+int32_t HostErrorReported() {
+  return ErrorReported() ? 1 : 0;
 }
 
-int32_t ErrorReported() {
-  return ::ErrorReported() ? 1 : 0;
-}
-
-const char16_t* TakeErrorText() {
+const char16_t* HostTakeErrorText() {
   static std::u16string slot;
-  slot = ::TakeErrorText();
+  slot = TakeErrorText();
   return slot.c_str();
 }
 
-void ShowInfoBox(const char* text) {
-  ::ShowInfoBox(text ? text : "");
+void HostShowInfoBox(const char* text) {
+  ShowInfoBox(text ? text : "");
 }
 
 // Module texts stay wide all the way into the error list.
-void FatalErrorText(const char16_t* text) {
+void HostFatalErrorText(const char16_t* text) {
   FatalErrorWide(text ? text : u"");
 }
 
-void AddLog(const char16_t* text) {
-  ::AddLog(std::u16string(text ? text : u""));
+void HostAddLog(const char16_t* text) {
+  AddLog(std::u16string(text ? text : u""));
 }
 
-const char16_t* GetMessageText(int32_t id) {
+const char16_t* HostGetMessageText(int32_t id) {
   static std::u16string slot;
-  slot = ::GetMessageText(static_cast<TMessageID>(id));
+  slot = GetMessageText(static_cast<TMessageID>(id));
   return slot.c_str();
 }
 
-int32_t IsRussianLanguage() {
-  return ::IsRussianLanguage() ? 1 : 0;
+int32_t HostIsRussianLanguage() {
+  return IsRussianLanguage() ? 1 : 0;
 }
-
-}  // namespace hf

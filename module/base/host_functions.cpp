@@ -2,7 +2,7 @@
 
 #include "shared/zok_protocol.h"
 
-namespace host {
+namespace hf {
 #define ZOK_DEFINE_HOST_FUNCTION_VARIABLE(index, name, result, params) \
   THostFn_##name name = nullptr;
 ZOK_HOST_FUNCTIONS(ZOK_DEFINE_HOST_FUNCTION_VARIABLE)
@@ -31,4 +31,4 @@ void UnbindAll() {
   for (int32_t index : kHostFunctionBindingOrder) *SlotOf(index) = nullptr;
 }
 
-}  // namespace host
+}  // namespace hf

@@ -1,6 +1,8 @@
-// Host functions the module calls, one variable per entry of the host's
-// table, bound by number when the module starts (null until then). Every
-// load of the library starts with all of them empty and binds them again.
+// Host functions the module calls: hf::AddLog and so on, one slot per entry
+// of the host's table (shared/host_function_table.h says what each does and
+// how it fails), bound by number when the module starts and null until
+// then. Every load of the library starts with all of them empty and binds
+// them again.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +10,7 @@
 #include "shared/host_function_table.h"
 #include "shared/zok_protocol.h"
 
-namespace host {
+namespace hf {
 #define ZOK_DECLARE_HOST_FUNCTION_VARIABLE(index, name, result, params) extern THostFn_##name name;
 ZOK_HOST_FUNCTIONS(ZOK_DECLARE_HOST_FUNCTION_VARIABLE)
 #undef ZOK_DECLARE_HOST_FUNCTION_VARIABLE
@@ -18,4 +20,4 @@ ZOK_HOST_FUNCTIONS(ZOK_DECLARE_HOST_FUNCTION_VARIABLE)
 void BindAll(THostLookup lookup);
 // Empties every variable.
 void UnbindAll();
-}  // namespace host
+}  // namespace hf

@@ -5,7 +5,7 @@
 
 std::u16string GetMessageText(TMessageID id) {
   if (id < 0 || id > MI_CORE_MIDs_END) return {};
-  if (!host::GetMessageText) return {};
-  const char16_t* text = host::GetMessageText(id);
+  if (!hf::GetMessageText) return {};
+  const char16_t* text = hf::GetMessageText(id);
   return text ? std::u16string(text) : std::u16string();
 }

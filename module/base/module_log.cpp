@@ -3,7 +3,7 @@
 #include "module/base/host_functions.h"
 
 void ModuleAddLog(const std::u16string& text) {
-  host::AddLog(text.c_str());
+  hf::AddLog(text.c_str());
 }
 
 void ModuleAddLog(TMessageID id, TMsgArgs args) {

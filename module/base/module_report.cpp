@@ -14,9 +14,9 @@ std::string NarrowForWhat(const std::u16string& text) {
 }
 
 [[noreturn]] void Raise(std::vector<std::u16string> texts) {
-  if (host::FatalErrorText != nullptr) {
+  if (hf::FatalErrorText != nullptr) {
     // The host records the text and raises its own exception.
-    host::FatalErrorText(texts.back().c_str());
+    hf::FatalErrorText(texts.back().c_str());
   }
   throw EModuleFatal(std::move(texts));
 }
@@ -62,7 +62,7 @@ std::u16string ModuleLiteral(std::u16string_view russian, std::u16string_view en
 }
 
 void ModuleLogText(const std::u16string& text) {
-  if (host::AddLog != nullptr) host::AddLog(text.c_str());
+  if (hf::AddLog != nullptr) hf::AddLog(text.c_str());
 }
 
 bool ModuleDetailedLog() {

@@ -26,7 +26,7 @@ constexpr TOptionKey kMinSizeToCompress{"video", "min_texture_size_to_compress",
 constexpr TOptionKey kSessionFormatIndex{"persistency", "session_save_format_index", 0, 1};
 
 int32_t ReadOption(const TOptionKey& option) {
-  return host::ConfigReadIntegerInRange(option.section, option.key, option.lowest, option.highest);
+  return hf::ConfigReadIntegerInRange(option.section, option.key, option.lowest, option.highest);
 }
 
 // A value ReadOptions would refuse is refused here too: written to the
@@ -40,7 +40,7 @@ void WriteOption(const TOptionKey& option, int32_t value, int32_t& field) {
                   std::to_string(option.highest) + ".")});
   }
   field = value;
-  host::ConfigWriteInteger(option.section, option.key, value);
+  hf::ConfigWriteInteger(option.section, option.key, value);
 }
 
 }  // namespace
@@ -101,17 +101,17 @@ void TGlobalOptions::SetSessionAutosaveFormatIndex(int32_t value) {
 }
 
 int32_t TGlobalOptions::VideoWidth() const {
-  return host::ConfigReadInteger("video", "width");
+  return hf::ConfigReadInteger("video", "width");
 }
 
 int32_t TGlobalOptions::VideoHeight() const {
-  return host::ConfigReadInteger("video", "height");
+  return hf::ConfigReadInteger("video", "height");
 }
 
 bool TGlobalOptions::Video16Bit() const {
-  return host::ConfigReadInteger("video", "16_bit") != 0;
+  return hf::ConfigReadInteger("video", "16_bit") != 0;
 }
 
 bool TGlobalOptions::VideoFullscreen() const {
-  return host::ConfigReadInteger("video", "fullscreen") != 0;
+  return hf::ConfigReadInteger("video", "fullscreen") != 0;
 }

@@ -20,7 +20,7 @@ void BindGL() {
   for (const TGLSlot& slot : CoreSlots()) {
     // The names are literals, so their views end in a terminator.
     *slot.variable =
-        host::GetGLProcAddress != nullptr ? host::GetGLProcAddress(slot.name.data()) : nullptr;
+        hf::GetGLProcAddress != nullptr ? hf::GetGLProcAddress(slot.name.data()) : nullptr;
   }
 }
 

@@ -11,7 +11,7 @@ namespace gl {
 namespace {
 
 void* ResolveExtensionEntryPoint(const char* name) {
-  return host::GetGLExtProcAddress != nullptr ? host::GetGLExtProcAddress(name) : nullptr;
+  return hf::GetGLExtProcAddress != nullptr ? hf::GetGLExtProcAddress(name) : nullptr;
 }
 
 }  // namespace

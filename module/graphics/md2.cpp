@@ -34,7 +34,7 @@ TMD2::TMD2(const std::string& name) : file_name(name) {
   ModuleVerboseLog(u"Loading \"%0\" ... ", {Utf8ToWide(name)});
   const std::vector<uint8_t> bytes = ReadWholeFile(name);
   TakeContents(ParseMd2(bytes.data(), bytes.size()));
-  if (ModuleDetailedLog() && host::AddLogSuccess != nullptr) host::AddLogSuccess();
+  if (ModuleDetailedLog() && hf::AddLogSuccess != nullptr) hf::AddLogSuccess();
 }
 
 TMD2::TMD2(const std::string& name, const uint8_t* data, size_t size) : file_name(name) {

@@ -30,14 +30,14 @@ TImage::TImage(const std::string& picture_name) {
   const char* container = preloaded ? picture_name.c_str() : kScratchContainer;
   if (!preloaded) {
     int32_t size = 0;
-    host::LoadContainer(kScratchContainer, picture_name.c_str(), &size);
+    hf::LoadContainer(kScratchContainer, picture_name.c_str(), &size);
   }
   int32_t raw_mode = 0;
-  host::StartDecodingPicture(container, &width, &height, &raw_mode);
+  hf::StartDecodingPicture(container, &width, &height, &raw_mode);
   mode = static_cast<TImageMode>(raw_mode);
   pixels.resize(PixelBytes(width, height, mode));
-  host::FinishDecodingPicture(pixels.data());
-  if (!preloaded) host::DeleteContainer(kScratchContainer);
+  hf::FinishDecodingPicture(pixels.data());
+  if (!preloaded) hf::DeleteContainer(kScratchContainer);
 }
 
 TImage::TImage(int32_t image_width, int32_t image_height, TImageMode image_mode)

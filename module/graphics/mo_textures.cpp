@@ -52,9 +52,9 @@ TMotherTexture::TMotherTexture(std::string source_name, TAlphaKind alpha_kind, b
 }
 
 TMotherTexture::~TMotherTexture() {
-  if (f_unclaimed == 0 && host::DeleteTexture != nullptr) {
-    host::DeleteTexture(f_name, StampLow(f_Token), StampHigh(f_Token));
-    host::DeleteTexture(f_thumbname, StampLow(f_thumbToken), StampHigh(f_thumbToken));
+  if (f_unclaimed == 0 && hf::DeleteTexture != nullptr) {
+    hf::DeleteTexture(f_name, StampLow(f_Token), StampHigh(f_Token));
+    hf::DeleteTexture(f_thumbname, StampLow(f_thumbToken), StampHigh(f_thumbToken));
   }
   TIndexer* index = TextureIndexOfModule();
   if (index != nullptr && f_index >= 0 && f_index < index->Length() &&
@@ -64,8 +64,8 @@ TMotherTexture::~TMotherTexture() {
 }
 
 void TMotherTexture::AllocateNames() {
-  f_Token = static_cast<int64_t>(host::NewTexture(&f_name));
-  f_thumbToken = static_cast<int64_t>(host::NewTexture(&f_thumbname));
+  f_Token = static_cast<int64_t>(hf::NewTexture(&f_name));
+  f_thumbToken = static_cast<int64_t>(hf::NewTexture(&f_thumbname));
 }
 
 void TMotherTexture::Save() {
@@ -85,12 +85,12 @@ void TMotherTexture::Save() {
 }
 
 void TMotherTexture::BeforeSaving() {
-  host::MarkTexture(f_name, StampLow(f_Token), StampHigh(f_Token));
-  host::MarkTexture(f_thumbname, StampLow(f_thumbToken), StampHigh(f_thumbToken));
+  hf::MarkTexture(f_name, StampLow(f_Token), StampHigh(f_Token));
+  hf::MarkTexture(f_thumbname, StampLow(f_thumbToken), StampHigh(f_thumbToken));
 }
 
 void TMotherTexture::AfterLoading() {
-  if (host::ClaimTexture(f_name, StampLow(f_Token), StampHigh(f_Token)) != 0) return;
+  if (hf::ClaimTexture(f_name, StampLow(f_Token), StampHigh(f_Token)) != 0) return;
   // The name was deleted or reissued: it is not ours to delete any more.
   AllocateNames();
   Reload();

@@ -29,38 +29,38 @@ auto THostBasketIo::Checked(Call call) {
 }
 
 void THostBasketIo::BeginWrite(const std::string& name, int32_t kind) {
-  Checked([&] { Bound(host::ZokFileBeginWrite)(name.c_str(), kind); });
+  Checked([&] { Bound(hf::ZokFileBeginWrite)(name.c_str(), kind); });
   open_ = true;
 }
 
 void* THostBasketIo::WriteBuffer(int32_t& bytes) {
-  return Checked([&] { return Bound(host::ZokFileWriteBuffer)(&bytes); });
+  return Checked([&] { return Bound(hf::ZokFileWriteBuffer)(&bytes); });
 }
 
 void THostBasketIo::Write(int32_t bytes) {
-  Checked([&] { Bound(host::ZokFileWrite)(bytes); });
+  Checked([&] { Bound(hf::ZokFileWrite)(bytes); });
 }
 
 void THostBasketIo::BeginRead(const std::string& name) {
   uint8_t kind = 0;  // the kind is the callers' business, not the stream's
-  Checked([&] { Bound(host::ZokFileBeginRead)(name.c_str(), &kind); });
+  Checked([&] { Bound(hf::ZokFileBeginRead)(name.c_str(), &kind); });
   open_ = true;
 }
 
 const void* THostBasketIo::Read(int32_t& bytes) {
-  return Checked([&] { return Bound(host::ZokFileRead)(&bytes); });
+  return Checked([&] { return Bound(hf::ZokFileRead)(&bytes); });
 }
 
 void THostBasketIo::End() {
   if (!open_) return;
   open_ = false;
-  Bound(host::ZokFileEnd)(0, nullptr);
+  Bound(hf::ZokFileEnd)(0, nullptr);
 }
 
 void THostBasketIo::Fail(std::u16string_view russian, std::u16string_view english) {
-  if (host::FatalErrorText != nullptr) {
-    const bool in_russian = host::IsRussianLanguage != nullptr && host::IsRussianLanguage() != 0;
-    host::FatalErrorText(std::u16string(in_russian ? russian : english).c_str());
+  if (hf::FatalErrorText != nullptr) {
+    const bool in_russian = hf::IsRussianLanguage != nullptr && hf::IsRussianLanguage() != 0;
+    hf::FatalErrorText(std::u16string(in_russian ? russian : english).c_str());
   }
   // The host's report does not return; without a host, the English text.
   throw EBasketData(AsciiText(english));

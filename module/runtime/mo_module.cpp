@@ -103,7 +103,7 @@ void TModule::RegisterFields() {
 }
 
 void TModule::BeforeSaving() {
-  host::ClearTextureMarks();
+  hf::ClearTextureMarks();
 }
 
 void TModule::AfterLoading() {
@@ -163,7 +163,7 @@ int32_t TModule::Handle(int32_t code, int32_t a, int32_t b, int32_t) {
 }
 
 int32_t TModule::Cycle() {
-  f_FrameTime += host::FrameTime();
+  f_FrameTime += hf::FrameTime();
   PrevFrameTime = f_FrameTime;
   f_FrameTime = 0.0f;
   if (Menu != nullptr) Menu->Cycle();

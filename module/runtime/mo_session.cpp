@@ -69,7 +69,7 @@ bool UnreadableOnDisk(const std::string& file_name) {
 std::string FreeBadSessionName(const std::string& session_file) {
   const std::string first = session_file + kBadSessionSuffix;
   std::string name = first;
-  for (int number = 1; host::FileExistsInWorkingDir(name.c_str()) != 0; ++number) {
+  for (int number = 1; hf::FileExistsInWorkingDir(name.c_str()) != 0; ++number) {
     name = first + "." + std::to_string(number);
   }
   return name;
@@ -95,7 +95,7 @@ void LogConversion() {
 void MoveSessionAside(const std::string& session_file) {
   const std::string bad_file = FreeBadSessionName(session_file);
   try {
-    host::ReplaceFileInWorkingDir(session_file.c_str(), bad_file.c_str());
+    hf::ReplaceFileInWorkingDir(session_file.c_str(), bad_file.c_str());
   } catch (...) {
     ModuleLogText(Format(ModuleLiteral(u"Не удалось переименовать файл сессии %0 в %1.",
                                        u"Could not move the session file %0 aside as %1."),
@@ -139,7 +139,7 @@ TTrulyPersistent* LoadObject(TMessageID what, const std::string& file_name,
   try {
     BeginLoad(ModuleBasket(), file_name, class_name);
     // Texture names remembered from another host run mean nothing in this one.
-    if (host::ZokFileReadStamp() != host::RunStamp()) host::DeleteMarkedTextures();
+    if (hf::ZokFileReadStamp() != hf::RunStamp()) hf::DeleteMarkedTextures();
     root = ReadRootObject();
     if (root == nullptr) throw std::runtime_error("The stored root object is nil.");
     stage = TLoadStage::AfterLoading;
@@ -150,7 +150,7 @@ TTrulyPersistent* LoadObject(TMessageID what, const std::string& file_name,
         FormatMessage(MI_ERROR_LOADING, {GetMessageText(what), Utf8ToWide(file_name)}));
   }
   stage = TLoadStage::Done;
-  host::AddLogSuccess();
+  hf::AddLogSuccess();
   return root;
 }
 
@@ -166,7 +166,7 @@ void RestoreModule(const TModuleClass& module_class, const std::string& session_
   // The reader gives an object of the class or of a class derived from it.
   ModuleObject() = static_cast<TModule*>(root);
   // Every loaded texture has claimed its name by now; the rest go.
-  host::DeleteMarkedTextures();
+  hf::DeleteMarkedTextures();
   LogConversion();
 }
 
@@ -196,7 +196,7 @@ void ModuleStart(const TModuleClass& module_class, const std::string& module_pat
   globals.session_path = session_path;
   globals.save_path = save_path;
   const std::string session_file = SessionFileNameFor(session_path, module_path);
-  if (host::FileExistsInWorkingDir(session_file.c_str()) != 0) {
+  if (hf::FileExistsInWorkingDir(session_file.c_str()) != 0) {
     RestoreModule(module_class, session_file);
   } else {
     CreateModule(module_class);
@@ -239,7 +239,7 @@ void TModule::SaveSession() {
   SaveObjectToFile(*this, MI_OF_SESSION, kind, temporary);
   // One rename over the old file: there is always a complete session file.
   try {
-    host::ReplaceFileInWorkingDir(temporary.c_str(), session.c_str());
+    hf::ReplaceFileInWorkingDir(temporary.c_str(), session.c_str());
   } catch (...) {
     ModuleFatalErrorInContext(
         FormatMessage(MI_ERROR_SAVING, {GetMessageText(MI_OF_SESSION), Utf8ToWide(session)}));
@@ -255,7 +255,7 @@ void SaveObjectToFile(TTrulyPersistent& object, TMessageID what, int32_t kind,
     ModuleFatalErrorInContext(
         FormatMessage(MI_ERROR_SAVING, {GetMessageText(what), Utf8ToWide(file_name)}));
   }
-  host::AddLogSuccess();
+  hf::AddLogSuccess();
 }
 
 TTrulyPersistent* LoadObjectFromFile(TMessageID what, const std::string& file_name,

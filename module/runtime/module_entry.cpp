@@ -32,17 +32,17 @@ void ModuleInit(const char* module_path, const char* session_path, const char* s
   gl::ClearGL();
   SetModuleFloatingPoint();
 
-  host::BindAll(g_host_lookup);
-  host::CheckHostVersion(kModuleHostVersion.major, kModuleHostVersion.minor,
-                         kModuleHostVersion.build);
-  host::ValidateTypesets(kModuleMessageIdHighest, 0);
-  host::ValidateTypesets(kCbMessageHighest, 1);
+  hf::BindAll(g_host_lookup);
+  hf::CheckHostVersion(kModuleHostVersion.major, kModuleHostVersion.minor,
+                       kModuleHostVersion.build);
+  hf::ValidateTypesets(kModuleMessageIdHighest, 0);
+  hf::ValidateTypesets(kCbMessageHighest, 1);
 
   TModuleGlobals& module = Module();
-  module.program_directory = WideToUtf8(host::ProgramDirectory());
-  module.developer_mode = host::IsDeveloperMode() != 0;
-  module.debug_mode = host::IsDebugMode() != 0;
-  module.russian = host::IsRussianLanguage() != 0;
+  module.program_directory = WideToUtf8(hf::ProgramDirectory());
+  module.developer_mode = hf::IsDeveloperMode() != 0;
+  module.debug_mode = hf::IsDebugMode() != 0;
+  module.russian = hf::IsRussianLanguage() != 0;
 
   InitTypeRegistry();
   gl::BindGL();

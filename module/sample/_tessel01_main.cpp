@@ -35,16 +35,16 @@ class TTessel01Module : public TModule {
     constexpr int32_t kDigit4 = keys::k1 + 3, kDigit5 = keys::k1 + 4, kDigit6 = keys::k1 + 5;
     switch (key) {
       case keys::kEscape:
-        host::RequestExit();
+        hf::RequestExit();
         break;
       case kDigit1:
-        host::SwitchVideoMode(640, 480, 0);
+        hf::SwitchVideoMode(640, 480, 0);
         break;
       case kDigit2:
-        host::SwitchVideoMode(800, 600, 0);
+        hf::SwitchVideoMode(800, 600, 0);
         break;
       case kDigit3:
-        host::SwitchVideoMode(1024, 768, 0);
+        hf::SwitchVideoMode(1024, 768, 0);
         break;
       case kDigit4:
       case kDigit5:
@@ -52,7 +52,7 @@ class TTessel01Module : public TModule {
         Settings().SetQuality(key - kDigit4 + 1);
         break;
       case keys::kEnter:
-        host::RestoreDefaultVideoMode();
+        hf::RestoreDefaultVideoMode();
         break;
       case keys::kSpace:
         Settings().light = 1.0f;

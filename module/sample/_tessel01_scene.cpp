@@ -25,7 +25,7 @@ class TContainerGuard {
  public:
   explicit TContainerGuard(const std::string& name) : name_(name) {}
   ~TContainerGuard() {
-    if (host::DeleteContainer != nullptr) host::DeleteContainer(name_.c_str());
+    if (hf::DeleteContainer != nullptr) hf::DeleteContainer(name_.c_str());
   }
   TContainerGuard(const TContainerGuard&) = delete;
   TContainerGuard& operator=(const TContainerGuard&) = delete;
@@ -79,14 +79,14 @@ void TTessel01Scene::LoadTexture(uint32_t name, const std::string& file_name) co
   if (ModuleDetailedLog()) ModuleLogText(u"Loading \"" + Utf8ToWide(path) + u"\" ... ");
   const std::string container = "$" + path;
   int32_t size = 0;
-  host::LoadContainer(container.c_str(), path.c_str(), &size);
+  hf::LoadContainer(container.c_str(), path.c_str(), &size);
   TContainerGuard guard(container);
   int32_t width = 0, height = 0, mode = 0;
-  host::StartDecodingPicture(container.c_str(), &width, &height, &mode);
+  hf::StartDecodingPicture(container.c_str(), &width, &height, &mode);
   const int32_t format = mode == Im_RGBA ? GL_RGBA : GL_RGB;
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) *
                               static_cast<size_t>(BytesPerPixel(static_cast<TImageMode>(mode))));
-  host::FinishDecodingPicture(pixels.data());
+  hf::FinishDecodingPicture(pixels.data());
   gl::BindTexture(GL_TEXTURE_2D, name);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -94,12 +94,12 @@ void TTessel01Scene::LoadTexture(uint32_t name, const std::string& file_name) co
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::TexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, static_cast<GLenum>(format),
                  GL_UNSIGNED_BYTE, pixels.data());
-  if (ModuleDetailedLog()) host::AddLogSuccess();
+  if (ModuleDetailedLog()) hf::AddLogSuccess();
 }
 
 void TTessel01Scene::Render(float brightness) {
   Render(brightness,
-         TSceneView{host::ScreenWidth(), host::ScreenHeight(), host::MillisecondsSinceStart()});
+         TSceneView{hf::ScreenWidth(), hf::ScreenHeight(), hf::MillisecondsSinceStart()});
 }
 
 void TTessel01Scene::Render(float brightness, const TSceneView& view) {

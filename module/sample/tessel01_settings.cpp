@@ -96,8 +96,8 @@ void TTessel01::Render() {
   scene->Render(plan.brightness);
   if (!plan.post_process) return;
 
-  const int32_t width = host::ScreenWidth();
-  const int32_t height = host::ScreenHeight();
+  const int32_t width = hf::ScreenWidth();
+  const int32_t height = hf::ScreenHeight();
   // A save without an unload (or a lost context) leaves no textures.
   if (tex_full == 0) CreateTextures();
   const int32_t full_size = FullTextureSizeFor(width, height);

@@ -153,12 +153,12 @@ class GlContextFixture : public testing::Test {
       skip_reason_ = std::string("no GL context: ") + SDL_GetError();
       return;
     }
-    host::BindAll(&HostLookup);
+    hf::BindAll(&HostLookup);
   }
 
   static void TearDownTestSuite() {
     gl::ClearGL();
-    host::UnbindAll();
+    hf::UnbindAll();
     if (context_ != nullptr) SDL_GL_DeleteContext(context_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     context_ = nullptr;

@@ -30,16 +30,16 @@ class OptionsTest : public persistence_test::TPersistenceTest {
     TFakeModuleHost::Get().Reset();
     TFakeModuleHost::Get().SetDefaultConfig();
     TFakeModuleHost::Bind();
-    host::ConfigWriteInteger = [](const char* section, const char* key, int32_t value) {
+    hf::ConfigWriteInteger = [](const char* section, const char* key, int32_t value) {
       Config()[std::string(section) + "/" + key] = value;
     };
-    host::ConfigReadInteger = [](const char* section, const char* key) -> int32_t {
+    hf::ConfigReadInteger = [](const char* section, const char* key) -> int32_t {
       const auto found = Config().find(std::string(section) + "/" + key);
       return found != Config().end() ? found->second : 0;
     };
   }
   void TearDown() override {
-    host::UnbindAll();
+    hf::UnbindAll();
     TPersistenceTest::TearDown();
   }
   static std::map<std::string, int32_t>& Config() { return TFakeModuleHost::Get().config; }
@@ -431,7 +431,7 @@ class MenuTest : public persistence_test::TPersistenceTest {
   }
   void TearDown() override {
     ModuleObject() = nullptr;
-    host::UnbindAll();
+    hf::UnbindAll();
     TPersistenceTest::TearDown();
   }
   TRecordingControl root{1}, first{2}, first_child{3}, second{4};

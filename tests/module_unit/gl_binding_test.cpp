@@ -51,18 +51,18 @@ void* FakeGetGLExtProcAddress(const char* name) {
 class GlModuleTest : public testing::Test {
  protected:
   void SetUp() override {
-    saved_core_ = host::GetGLProcAddress;
-    saved_extension_ = host::GetGLExtProcAddress;
-    host::GetGLProcAddress = &FakeGetGLProcAddress;
-    host::GetGLExtProcAddress = &FakeGetGLExtProcAddress;
+    saved_core_ = hf::GetGLProcAddress;
+    saved_extension_ = hf::GetGLExtProcAddress;
+    hf::GetGLProcAddress = &FakeGetGLProcAddress;
+    hf::GetGLExtProcAddress = &FakeGetGLExtProcAddress;
     g_driver = &driver_;
     gl::ClearGL();
   }
   void TearDown() override {
     gl::ClearGL();
     g_driver = nullptr;
-    host::GetGLProcAddress = saved_core_;
-    host::GetGLExtProcAddress = saved_extension_;
+    hf::GetGLProcAddress = saved_core_;
+    hf::GetGLExtProcAddress = saved_extension_;
   }
 
   // Names of the entry points whose variable is null.
@@ -130,7 +130,7 @@ TEST_F(GlModuleTest, NamesTheLibraryLacksStayNull) {
 }
 
 TEST_F(GlModuleTest, WithoutHostFunction10NothingBinds) {
-  host::GetGLProcAddress = nullptr;
+  hf::GetGLProcAddress = nullptr;
   gl::BindGL();
   EXPECT_EQ(Unbound(gl::CoreSlots()).size(), 336u);
   EXPECT_EQ(gl::GLString(GL_EXTENSIONS), nullptr);

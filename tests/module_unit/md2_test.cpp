@@ -127,14 +127,14 @@ TEST(Md2Test, FrameIndicesOutsideTheModelAreReportedAndDrawNothing) {
   const TMD2 model = Load(TwoFrameTriangle());
   static std::vector<std::u16string> log;
   log.clear();
-  const auto old_add_log = host::AddLog;
-  host::AddLog = [](const char16_t* text) { log.emplace_back(text); };
+  const auto old_add_log = hf::AddLog;
+  hf::AddLog = [](const char16_t* text) { log.emplace_back(text); };
   const gltest::TRecordingGl recorder;
   model.Draw(2);
   model.Draw(-1);
   model.DrawBlended(0, 5, 0.5f);
   model.DrawBlended(INT_MIN, 1, 0.5f);
-  host::AddLog = old_add_log;
+  hf::AddLog = old_add_log;
   EXPECT_TRUE(recorder.Calls().empty());
   ASSERT_EQ(log.size(), 4u);
   for (const auto& line : log) {

@@ -77,7 +77,7 @@ class ModuleObjectTest : public persistence_test::TPersistenceTest {
   void TearDown() override {
     delete ModuleObject();
     ModuleObject() = nullptr;
-    host::UnbindAll();
+    hf::UnbindAll();
     TPersistenceTest::TearDown();
   }
 
@@ -295,7 +295,7 @@ TEST_F(ModuleObjectTest, PathsAndExceptionTextsOutsideAsciiReadAsWritten) {
 TEST_F(ModuleObjectTest, AHostFatalErrorPassesTheHandlerOnce) {
   std::vector<std::u16string>& reported = HostReports();
   reported.clear();
-  host::FatalErrorText = [](const char16_t* text) {
+  hf::FatalErrorText = [](const char16_t* text) {
     HostReports().emplace_back(text);
     throw EDying(Narrow(text));
   };

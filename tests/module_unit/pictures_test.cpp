@@ -11,7 +11,7 @@ using texturetest::TFakeTextureHost;
 class PicturesTest : public ::testing::Test {
  protected:
   void SetUp() override { TFakeTextureHost::Bind(); }
-  void TearDown() override { host::UnbindAll(); }
+  void TearDown() override { hf::UnbindAll(); }
   TFakeTextureHost& Host() { return TFakeTextureHost::Get(); }
 };
 

@@ -47,7 +47,7 @@ class Tessel01SceneFailureTest : public persistence_test::TPersistenceTest {
   }
   void TearDown() override {
     TPersistenceTest::TearDown();
-    host::UnbindAll();
+    hf::UnbindAll();
     gl::ClearGL();
   }
   static std::string BaseDir() {

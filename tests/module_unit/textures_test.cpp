@@ -25,7 +25,7 @@ class TexturesTest : public persistence_test::TPersistenceTest {
   void TearDown() override {
     loaded.clear();
     TPersistenceTest::TearDown();
-    host::UnbindAll();
+    hf::UnbindAll();
   }
   TFakeTextureHost& Host() { return TFakeTextureHost::Get(); }
   bool Called(const std::string& prefix) {

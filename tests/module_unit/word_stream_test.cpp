@@ -303,35 +303,35 @@ class WordStreamHostIo : public testing::Test {
 
   void SetUp() override {
     Seen() = Calls();
-    host::ZokFileBeginWrite = [](const char* name, int32_t kind) {
+    hf::ZokFileBeginWrite = [](const char* name, int32_t kind) {
       Seen().begin_write_name = name;
       Seen().begin_write_kind = kind;
     };
-    host::ZokFileWriteBuffer = [](int32_t* size) -> void* {
+    hf::ZokFileWriteBuffer = [](int32_t* size) -> void* {
       static uint32_t buffer[1024];
       *size = sizeof buffer;
       return buffer;
     };
-    host::ZokFileWrite = [](int32_t) {};
-    host::ZokFileBeginRead = [](const char* name, uint8_t* kind) {
+    hf::ZokFileWrite = [](int32_t) {};
+    hf::ZokFileBeginRead = [](const char* name, uint8_t* kind) {
       Seen().begin_read_name = name;
       *kind = 's';
     };
-    host::ZokFileRead = [](int32_t* size) -> void* {
+    hf::ZokFileRead = [](int32_t* size) -> void* {
       *size = 0;
       return nullptr;
     };
-    host::ZokFileEnd = [](int32_t flag, const char* name) {
+    hf::ZokFileEnd = [](int32_t flag, const char* name) {
       Seen().end_flag = flag;
       Seen().end_name = name;
     };
-    host::FatalErrorText = [](const char16_t* text) {
+    hf::FatalErrorText = [](const char16_t* text) {
       Seen().fatal_text = text;
       throw FakeDied();
     };
-    host::IsRussianLanguage = [] { return Seen().russian ? 1 : 0; };
+    hf::IsRussianLanguage = [] { return Seen().russian ? 1 : 0; };
   }
-  void TearDown() override { host::UnbindAll(); }
+  void TearDown() override { hf::UnbindAll(); }
 };
 
 TEST_F(WordStreamHostIo, PassesNamesAndKindAndClosesWithoutName) {
@@ -362,7 +362,7 @@ TEST_F(WordStreamHostIo, ReadingPastTheEndIsTheHostsFatalErrorInTheUsersLanguage
 }
 
 TEST_F(WordStreamHostIo, UnboundFunctionsFailInsteadOfCallingNull) {
-  host::UnbindAll();
+  hf::UnbindAll();
   EXPECT_THROW(ModuleBasket().BeginReading("b.zok"), EBasketData);
 }
 

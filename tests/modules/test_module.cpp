@@ -64,7 +64,7 @@ void CrashIfAskedAt(const std::string& point) {
   }
   if (kind == "abort") std::abort();
   if (kind == "recursion") Recurse(0);
-  if (kind == "hostfatal") host::FatalErrorText(u"The test module gave up.");
+  if (kind == "hostfatal") hf::FatalErrorText(u"The test module gave up.");
 }
 
 }  // namespace
@@ -99,9 +99,9 @@ void SwitchModeOnceIfAsked() {
   done = true;
   int width = 0, height = 0, rate = 0;
   if (std::sscanf(mode.c_str(), "%d %d %d", &width, &height, &rate) == 3) {
-    host::SwitchVideoMode(width, height, rate);
-    Record("switched " + std::to_string(host::IsFullscreen()) + " " +
-           std::to_string(host::ScreenWidth()) + "x" + std::to_string(host::ScreenHeight()));
+    hf::SwitchVideoMode(width, height, rate);
+    Record("switched " + std::to_string(hf::IsFullscreen()) + " " +
+           std::to_string(hf::ScreenWidth()) + "x" + std::to_string(hf::ScreenHeight()));
   }
 }
 
@@ -115,8 +115,8 @@ void ClearIfAsked() {
       return;
     }
     clear_colour = reinterpret_cast<void (*)(float, float, float, float)>(
-        host::GetGLProcAddress("glClearColor"));
-    clear = reinterpret_cast<void (*)(uint32_t)>(host::GetGLProcAddress("glClear"));
+        hf::GetGLProcAddress("glClearColor"));
+    clear = reinterpret_cast<void (*)(uint32_t)>(hf::GetGLProcAddress("glClear"));
   }
   if (clear_colour == nullptr || clear == nullptr) return;
   clear_colour(red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f);

@@ -51,11 +51,11 @@ struct TFakeModuleHost {
 };
 
 inline void TFakeModuleHost::Bind() {
-  host::AddLogSuccess = [] { persistence_test::LogLines().push_back(u"SUCCESS"); };
-  host::FileExistsInWorkingDir = [](const char* name) -> int32_t {
+  hf::AddLogSuccess = [] { persistence_test::LogLines().push_back(u"SUCCESS"); };
+  hf::FileExistsInWorkingDir = [](const char* name) -> int32_t {
     return Get().files.count(name) != 0 ? 1 : 0;
   };
-  host::ReplaceFileInWorkingDir = [](const char* from, const char* to) {
+  hf::ReplaceFileInWorkingDir = [](const char* from, const char* to) {
     TFakeModuleHost& h = Get();
     h.calls.push_back(std::string("replace ") + from + " " + to);
     const auto found = h.files.find(from);
@@ -63,18 +63,18 @@ inline void TFakeModuleHost::Bind() {
     h.files[to] = found->second;
     h.files.erase(std::string(from));
   };
-  host::ZokFileBeginWrite = [](const char* name, int32_t kind) {
+  hf::ZokFileBeginWrite = [](const char* name, int32_t kind) {
     TFakeModuleHost& h = Get();
     h.calls.push_back(std::string("write ") + name);
     h.writing_name = name;
     h.writing = TFakeFile{{}, kind, h.run_stamp};
     h.open = true;
   };
-  host::ZokFileWriteBuffer = [](int32_t* size) -> void* {
+  hf::ZokFileWriteBuffer = [](int32_t* size) -> void* {
     *size = static_cast<int32_t>(Get().buffer.size());
     return Get().buffer.data();
   };
-  host::ZokFileWrite = [](int32_t size) {
+  hf::ZokFileWrite = [](int32_t size) {
     TFakeModuleHost& h = Get();
     if (h.fail_write) {
       h.writing_name.clear();
@@ -84,7 +84,7 @@ inline void TFakeModuleHost::Bind() {
     h.writing.data.append(reinterpret_cast<const char*>(h.buffer.data()),
                           static_cast<size_t>(size));
   };
-  host::ZokFileBeginRead = [](const char* name, uint8_t* kind) {
+  hf::ZokFileBeginRead = [](const char* name, uint8_t* kind) {
     TFakeModuleHost& h = Get();
     const auto found = h.files.find(name);
     if (found == h.files.end()) throw std::runtime_error("no such zok-file");
@@ -93,7 +93,7 @@ inline void TFakeModuleHost::Bind() {
     h.open = true;
     if (kind != nullptr) *kind = static_cast<uint8_t>(found->second.kind);
   };
-  host::ZokFileRead = [](int32_t* size) -> void* {
+  hf::ZokFileRead = [](int32_t* size) -> void* {
     TFakeModuleHost& h = Get();
     const size_t left = h.reading->data.size() - h.read_offset;
     *size = static_cast<int32_t>(left);
@@ -102,7 +102,7 @@ inline void TFakeModuleHost::Bind() {
     h.read_offset += left;
     return chunk;
   };
-  host::ZokFileEnd = [](int32_t, const char*) {
+  hf::ZokFileEnd = [](int32_t, const char*) {
     TFakeModuleHost& h = Get();
     if (!h.open) throw std::logic_error("Attempt to close the already closed zok-file.");
     h.open = false;
@@ -110,21 +110,21 @@ inline void TFakeModuleHost::Bind() {
     h.writing_name.clear();
     h.reading = nullptr;
   };
-  host::ZokFileReadStamp = []() -> uint64_t {
+  hf::ZokFileReadStamp = []() -> uint64_t {
     return Get().reading != nullptr ? Get().reading->stamp : 0;
   };
-  host::RunStamp = []() -> uint64_t { return Get().run_stamp; };
-  host::ClearTextureMarks = [] { Get().calls.push_back("ClearTextureMarks"); };
-  host::DeleteMarkedTextures = [] { Get().calls.push_back("DeleteMarkedTextures"); };
-  host::FrameTime = []() -> float {
+  hf::RunStamp = []() -> uint64_t { return Get().run_stamp; };
+  hf::ClearTextureMarks = [] { Get().calls.push_back("ClearTextureMarks"); };
+  hf::DeleteMarkedTextures = [] { Get().calls.push_back("DeleteMarkedTextures"); };
+  hf::FrameTime = []() -> float {
     TFakeModuleHost& h = Get();
     if (h.frame_times.empty()) return 0.0f;
     const float time = h.frame_times.front();
     h.frame_times.pop_front();
     return time;
   };
-  host::ConfigReadIntegerInRange = [](const char* section, const char* key, int32_t lowest,
-                                      int32_t highest) -> int32_t {
+  hf::ConfigReadIntegerInRange = [](const char* section, const char* key, int32_t lowest,
+                                    int32_t highest) -> int32_t {
     const std::string name = std::string(section) + "/" + key;
     const auto found = Get().config.find(name);
     const int32_t value = found != Get().config.end() ? found->second : 0;

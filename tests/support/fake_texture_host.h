@@ -43,17 +43,17 @@ struct TFakeTextureHost {
 
 inline void TFakeTextureHost::Bind() {
   Get() = TFakeTextureHost();
-  host::LoadContainer = [](const char* name, const char* file, int32_t* size) -> void* {
+  hf::LoadContainer = [](const char* name, const char* file, int32_t* size) -> void* {
     Get().calls.push_back(std::string("LoadContainer ") + name + " " + file);
     Get().containers[name] = file;
     *size = 0;
     return nullptr;
   };
-  host::DeleteContainer = [](const char* name) {
+  hf::DeleteContainer = [](const char* name) {
     Get().calls.push_back(std::string("DeleteContainer ") + name);
     Get().containers.erase(name);
   };
-  host::StartDecodingPicture = [](const char* container, int32_t* w, int32_t* h, int32_t* mode) {
+  hf::StartDecodingPicture = [](const char* container, int32_t* w, int32_t* h, int32_t* mode) {
     TFakeTextureHost& host = Get();
     host.calls.push_back(std::string("StartDecodingPicture ") + container);
     const auto file = host.containers.find(container);
@@ -62,10 +62,10 @@ inline void TFakeTextureHost::Bind() {
     *h = host.decoding->height;
     *mode = host.decoding->mode;
   };
-  host::FinishDecodingPicture = [](void* pixels) {
+  hf::FinishDecodingPicture = [](void* pixels) {
     std::memcpy(pixels, Get().decoding->pixels.data(), Get().decoding->pixels.size());
   };
-  host::NewTexture = [](uint32_t* name) -> uint64_t {
+  hf::NewTexture = [](uint32_t* name) -> uint64_t {
     TFakeTextureHost& host = Get();
     *name = host.next_name++;
     host.stamps[*name] = host.next_stamp++;
@@ -77,16 +77,16 @@ inline void TFakeTextureHost::Bind() {
            found->second == (uint64_t{high} << 32 | low);
   };
   static decltype(matches) stamp_matches = matches;
-  host::MarkTexture = [](uint32_t name, uint32_t low, uint32_t high) {
+  hf::MarkTexture = [](uint32_t name, uint32_t low, uint32_t high) {
     if (stamp_matches(name, low, high)) Get().marks[name] = true;
   };
-  host::ClaimTexture = [](uint32_t name, uint32_t low, uint32_t high) -> int32_t {
+  hf::ClaimTexture = [](uint32_t name, uint32_t low, uint32_t high) -> int32_t {
     Get().calls.push_back("ClaimTexture " + std::to_string(name));
     if (!stamp_matches(name, low, high)) return 0;
     Get().marks[name] = false;
     return 1;
   };
-  host::DeleteTexture = [](uint32_t name, uint32_t low, uint32_t high) {
+  hf::DeleteTexture = [](uint32_t name, uint32_t low, uint32_t high) {
     if (!stamp_matches(name, low, high)) return;
     Get().calls.push_back("DeleteTexture " + std::to_string(name));
     Get().stamps.erase(name);

@@ -90,8 +90,8 @@ inline bool LogHas(const std::string& piece) {
 class TPersistenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::GetMessageText = &FakeGetMessageText;
-    host::AddLog = &FakeAddLog;
+    hf::GetMessageText = &FakeGetMessageText;
+    hf::AddLog = &FakeAddLog;
     LogLines().clear();
     Module().debug_mode = false;
     Module().russian = false;
@@ -100,8 +100,8 @@ class TPersistenceTest : public ::testing::Test {
   void TearDown() override {
     loaded.clear();
     ResetTypeRegistry();
-    host::GetMessageText = nullptr;
-    host::AddLog = nullptr;
+    hf::GetMessageText = nullptr;
+    hf::AddLog = nullptr;
     Module().debug_mode = false;
     Module().russian = false;
   }

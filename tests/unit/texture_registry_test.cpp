@@ -238,17 +238,17 @@ TEST(TextureRegistryHostFunctions, TakeStampsAsTwoHalvesLowFirst) {
   hostgl::DeleteTextures = FakeDeleteTextures;
 
   uint32_t name = 0;
-  const uint64_t stamp = hf::NewTexture(&name);
+  const uint64_t stamp = HostNewTexture(&name);
   const auto low = static_cast<uint32_t>(stamp);
   const auto high = static_cast<uint32_t>(stamp >> 32);
   EXPECT_EQ(names.count(name), 1u);
-  hf::MarkTexture(name, high, low);
+  HostMarkTexture(name, high, low);
   EXPECT_FALSE(HostTextureRegistry().IsMarked(name)) << "halves swapped";
-  hf::MarkTexture(name, low, high);
+  HostMarkTexture(name, low, high);
   EXPECT_TRUE(HostTextureRegistry().IsMarked(name));
-  EXPECT_EQ(hf::ClaimTexture(name, low, high), 1);
-  EXPECT_EQ(hf::ClaimTexture(name, low + 1, high), 0);
-  hf::DeleteTexture(name, low, high);
+  EXPECT_EQ(HostClaimTexture(name, low, high), 1);
+  EXPECT_EQ(HostClaimTexture(name, low + 1, high), 0);
+  HostDeleteTexture(name, low, high);
   EXPECT_EQ(names.count(name), 0u);
 
   HostTextureRegistry().DeleteAllTextures();
