@@ -15,9 +15,7 @@ void HandleEvent(TCLWindow& window, const platform::InputEvent& event) {
       RequestQuit();
       break;
     case Kind::Resized:
-      window.width = event.x;
-      window.height = event.y;
-      window.OnResize();
+      window.Resized(event.x, event.y);
       break;
     case Kind::FocusGained:
       g_application_active = true;
@@ -40,11 +38,7 @@ void HandleEvent(TCLWindow& window, const platform::InputEvent& event) {
       }
       break;
     case Kind::MouseMove:
-      if (event.x != window.mouse_x || event.y != window.mouse_y) {
-        window.mouse_x = event.x;
-        window.mouse_y = event.y;
-        window.OnMouseMove();
-      }
+      window.MouseMoved(event.x, event.y);
       break;
     case Kind::ButtonDown:
       window.SetKeyDown(event.code, true);
@@ -65,29 +59,6 @@ void HandleEvent(TCLWindow& window, const platform::InputEvent& event) {
   }
 }
 
-void FollowFocusChange(TCLWindow& window, bool active) {
-  if (active == window.previous_active) return;
-  if (active) {
-    if (window.fullscreen_suspended) {
-      window.SwitchVideoMode(window.saved_fullscreen_width, window.saved_fullscreen_height,
-                             window.refresh_rate);
-      window.fullscreen_suspended = false;
-      window.OnResize();
-    } else if (window.Surface()) {
-      window.Surface()->Restore();
-    }
-    window.OnGetFocus();
-  } else {
-    window.OnLoseFocus();
-    if (window.fullscreen) {
-      window.fullscreen_suspended = true;
-      window.RestoreDefaultVideoMode();
-      if (window.Surface()) window.Surface()->Minimize();
-    }
-  }
-  window.previous_active = active;
-}
-
 }  // namespace
 
 int WheelNotches(int units) {
@@ -97,29 +68,17 @@ int WheelNotches(int units) {
 void MainLoop(TCLWindow& window) {
   for (;;) {
     if (!window.WindowExists()) {
-      window.window_created = false;
+      window.ForgetLostWindow();
       return;
     }
-    platform::GLWindow& surface = *window.Surface();
-    const bool active = g_application_active && surface.HasInputFocus();
-    window.active = active;
-
-    if (active && !window.fullscreen) {
-      int32_t w = 0;
-      int32_t h = 0;
-      surface.ClientSize(w, h);
-      if ((w != window.width || h != window.height) && w > 0 && h > 0) {
-        window.width = w;
-        window.height = h;
-        window.OnResize();
-      }
-    }
+    const bool active = g_application_active && window.HasInputFocus();
+    if (active) window.FollowClientSize();
 
     platform::InputEvent event;
     while (platform::PollInputEvent(event)) HandleEvent(window, event);
 
     window.OnCycle();
-    FollowFocusChange(window, active);
+    window.FollowFocus(active);
     if (!active) platform::SleepMs(150);
     if (QuitRequested()) return;
   }

@@ -9,16 +9,16 @@
 
 void TZOKWindow::Destroy() {
   // Texture names die with the context, so they go while it still exists.
-  if (WindowExists() && opengl_initialized) HostTextureRegistry().DeleteAllTextures();
+  if (WindowExists() && OpenGLInitialized()) HostTextureRegistry().DeleteAllTextures();
   TCLWindow::Destroy();
 }
 
 void TZOKWindow::OnMouseMove() {
-  if (g_module) g_module->Dispatch(Re_OnMouseMove, mouse_x, mouse_y, 0);
+  if (g_module) g_module->Dispatch(Re_OnMouseMove, MouseX(), MouseY(), 0);
 }
 
 void TZOKWindow::OnResize() {
-  if (g_module) g_module->Dispatch(Re_OnResize, width, height, 0);
+  if (g_module) g_module->Dispatch(Re_OnResize, Width(), Height(), 0);
 }
 
 void TZOKWindow::OnPress(int32_t key) {
@@ -34,10 +34,10 @@ void TZOKWindow::OnType(char16_t character) {
 }
 
 void TZOKWindow::OnCycle() {
-  if (!g_module || !previous_active) return;
+  if (!g_module || !HasFocus()) return;
   g_module->CheckRecompiled();
   const int32_t drawn = g_module->Dispatch(Re_OnCycle, 0, 0, 0);
   // A module that drew nothing gets the crash screen under the console.
-  if (g_console) g_console->Draw(width, height, drawn == 0);
+  if (g_console) g_console->Draw(Width(), Height(), drawn == 0);
   SwapTheBuffers();
 }

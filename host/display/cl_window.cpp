@@ -32,16 +32,15 @@ void TCLWindow::Create() {
     VerboseLog("  %0x%1", {VideoModeWidth(i), VideoModeHeight(i)});
   }
 
-  width = g_config->ReadInt("video", "width");
-  height = g_config->ReadInt("video", "height");
-  sixteen_bit = g_config->ReadBool("video", "16_bit");
+  width_ = g_config->ReadInt("video", "width");
+  height_ = g_config->ReadInt("video", "height");
+  sixteen_bit_ = g_config->ReadBool("video", "16_bit");
 
   // Only recorded here: the window takes the mode when it is shown.
-  if (g_config->ReadBool("video", "fullscreen")) GoFullscreen(width, height);
+  if (g_config->ReadBool("video", "fullscreen")) GoFullscreen(width_, height_);
 
   CreateTheWindow();
-  previous_active = true;
-  active = true;
+  has_focus_ = true;
   InitOpenGL();
   const char* extensions = GLString(GL_EXTENSIONS);
   VerboseLog(std::string("OpenGL extensions: ") + (extensions ? extensions : ""));
@@ -57,16 +56,20 @@ void TCLWindow::Create() {
 }
 
 void TCLWindow::Destroy() {
-  if (previous_active) OnLoseFocus();
+  if (has_focus_) OnLoseFocus();
   OnDestroy();
   // Closing in full screen keeps the setting, so the next start is full screen too.
-  const bool configured_fullscreen = g_config->ReadBool("video", "fullscreen");
-  RestoreDefaultVideoMode();
-  g_config->WriteBool("video", "fullscreen", configured_fullscreen);
+  RestoreDesktopKeepingSetting();
   CloseOpenGL();
   DestroyTheWindow();
   video_modes_.Clear();
   if (g_window == this) g_window = nullptr;
+}
+
+void TCLWindow::RestoreDesktopKeepingSetting() {
+  const bool configured_fullscreen = g_config->ReadBool("video", "fullscreen");
+  RestoreDefaultVideoMode();
+  g_config->WriteBool("video", "fullscreen", configured_fullscreen);
 }
 
 void TCLWindow::CreateTheWindow() {
@@ -75,20 +78,64 @@ void TCLWindow::CreateTheWindow() {
   if (!platform::InitVideo(error)) FatalError(MI_CANT_CONNECT_TO_X_SERVER, {Utf8ToWide(error)});
   // The system window itself is made with its OpenGL context, since an X11
   // window's pixel format is fixed when it is created.
-  if (width <= 0) width = kDefaultWidth;
-  if (height <= 0) height = kDefaultHeight;
-  window_created = true;
+  if (width_ <= 0) width_ = kDefaultWidth;
+  if (height_ <= 0) height_ = kDefaultHeight;
+  window_created_ = true;
   VerboseLog("Ok");
 }
 
 void TCLWindow::DestroyTheWindow() {
-  if (!window_created) {
+  if (!window_created_) {
     VerboseLog("Cannot destroy the window because it doesn't exist.");
     return;
   }
   surface_.reset();
-  window_created = false;
+  window_created_ = false;
   VerboseLog("Window destroyed.");
+}
+
+void TCLWindow::Resized(int32_t width, int32_t height) {
+  width_ = width;
+  height_ = height;
+  OnResize();
+}
+
+void TCLWindow::FollowClientSize() {
+  if (fullscreen_ || !surface_) return;
+  int32_t w = 0;
+  int32_t h = 0;
+  surface_->ClientSize(w, h);
+  if ((w != width_ || h != height_) && w > 0 && h > 0) Resized(w, h);
+}
+
+void TCLWindow::MouseMoved(int32_t x, int32_t y) {
+  if (x == mouse_x_ && y == mouse_y_) return;
+  mouse_x_ = x;
+  mouse_y_ = y;
+  OnMouseMove();
+}
+
+void TCLWindow::FollowFocus(bool active) {
+  if (active == has_focus_) return;
+  if (active) {
+    if (fullscreen_suspended_) {
+      SwitchVideoMode(saved_fullscreen_width_, saved_fullscreen_height_, refresh_rate_);
+      fullscreen_suspended_ = false;
+      OnResize();
+    } else if (surface_) {
+      surface_->Restore();
+    }
+    OnGetFocus();
+  } else {
+    OnLoseFocus();
+    if (fullscreen_) {
+      fullscreen_suspended_ = true;
+      // A host closed while away from the focus still starts in full screen.
+      RestoreDesktopKeepingSetting();
+      if (surface_) surface_->Minimize();
+    }
+  }
+  has_focus_ = active;
 }
 
 bool TCLWindow::SwapTheBuffers() {
@@ -114,5 +161,5 @@ void TCLWindow::ClearKeyTable() {
 void TCLWindow::LogPixelFormat(const platform::PixelFormatDescription& format) {
   AddLog(MI_LOG_Choosenpixelformat,
          {format.red, format.green, format.blue, format.alpha, format.depth});
-  frame_buffer_has_alpha = format.alpha > 0;
+  frame_buffer_has_alpha_ = format.alpha > 0;
 }

@@ -61,34 +61,60 @@ class TCLWindow : public TEngineObject {
   void SetKeyDown(int32_t code, bool down);
   void ClearKeyTable();
   // True when the system window still exists.
-  bool WindowExists() const { return window_created && surface_ != nullptr; }
-  platform::GLWindow* Surface() const { return surface_.get(); }
+  bool WindowExists() const { return window_created_ && surface_ != nullptr; }
+  // The system window went away under us: there is nothing left to destroy.
+  void ForgetLostWindow() { window_created_ = false; }
+  // The system's view: whether key presses go to this window.
+  bool HasInputFocus() const { return surface_ && surface_->HasInputFocus(); }
 
-  // State the main loop and the host functions read and keep.
-  bool window_created = false;
-  bool active = false;
-  bool sixteen_bit = false;
-  bool mode_changed = false;
-  int32_t saved_fullscreen_width = 0;
-  int32_t saved_fullscreen_height = 0;
-  bool opengl_initialized = false;
-  bool fullscreen = false;
-  bool fullscreen_suspended = false;
-  int32_t mouse_x = 0;
-  int32_t mouse_y = 0;
-  bool frame_buffer_has_alpha = false;
-  int32_t width = 0;
-  int32_t height = 0;
-  int32_t refresh_rate = 0;
-  bool previous_active = false;
+  bool IsFullscreen() const { return fullscreen_; }
+  bool OpenGLInitialized() const { return opengl_initialized_; }
+  bool FrameBufferHasAlpha() const { return frame_buffer_has_alpha_; }
+  // The client size the module is told.
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  int32_t MouseX() const { return mouse_x_; }
+  int32_t MouseY() const { return mouse_y_; }
+  // Whether the window has followed the application into the focus: frames
+  // are drawn only then.
+  bool HasFocus() const { return has_focus_; }
 
- protected:
+  // The system resized the client area.
+  void Resized(int32_t width, int32_t height);
+  // A windowed window takes a new client size the system reports without an
+  // event; full screen keeps the mode's size.
+  void FollowClientSize();
+  // The pointer moved; a move to where it already was is no event.
+  void MouseMoved(int32_t x, int32_t y);
+  // The focus policy: losing the focus gives the desktop its mode back and
+  // suspends full screen, regaining it resumes full screen.
+  void FollowFocus(bool active);
+
+ private:
   void LogPixelFormat(const platform::PixelFormatDescription& format);
+  // The desktop mode back, the full-screen setting as it was.
+  void RestoreDesktopKeepingSetting();
 
   TVideoModes video_modes_;
   std::array<bool, 261> key_down_{};  // codes -5..255
   std::unique_ptr<platform::GLWindow> surface_;
   bool software_renderer_ = false;
+  bool window_created_ = false;
+  bool has_focus_ = false;
+  bool sixteen_bit_ = false;
+  bool mode_changed_ = false;
+  bool opengl_initialized_ = false;
+  bool fullscreen_ = false;
+  bool fullscreen_suspended_ = false;
+  bool frame_buffer_has_alpha_ = false;
+  // The full-screen mode to go back to after a suspension.
+  int32_t saved_fullscreen_width_ = 0;
+  int32_t saved_fullscreen_height_ = 0;
+  int32_t refresh_rate_ = 0;
+  int32_t mouse_x_ = 0;
+  int32_t mouse_y_ = 0;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
 };
 
 // The one window, while it exists.

@@ -35,7 +35,7 @@ bool SoftwareAllowed() {
 }  // namespace
 
 void TCLWindow::InitOpenGL() {
-  if (opengl_initialized) return;
+  if (opengl_initialized_) return;
   VerboseLog(MI_LOG_OPENGLINIT);
 
   const bool use_mesa = g_config->ReadBool("opengl", "Use_Mesa_GL");
@@ -45,7 +45,7 @@ void TCLWindow::InitOpenGL() {
 
   VerboseLog("Calling GetDC()...");
   const int32_t depth = g_config->ReadInt("opengl", "depth_buffer_bits_win32");
-  const bool sixteen_bit_fullscreen = fullscreen && sixteen_bit;
+  const bool sixteen_bit_fullscreen = fullscreen_ && sixteen_bit_;
   bool found = false;
   bool chosen = false;
   if (depth >= 1) {
@@ -68,7 +68,7 @@ void TCLWindow::InitOpenGL() {
   surface_->Show();
   surface_->Raise();
   // At start-up the mode was only recorded: the shown window takes it now.
-  if (fullscreen) SwitchVideoMode(width, height, refresh_rate);
+  if (fullscreen_) SwitchVideoMode(width_, height_, refresh_rate_);
 
   const bool interval_set = surface_->SetSwapInterval(0);
   if (!interval_set) {
@@ -82,7 +82,7 @@ void TCLWindow::InitOpenGL() {
     VerboseLog("Vsync disabled.");
   }
 
-  opengl_initialized = true;
+  opengl_initialized_ = true;
   const char* version_text = GLString(GL_VERSION);
   AddLog(MI_LOG_OGLINITIALIZED, {version_text ? version_text : ""});
   // Anything below OpenGL 1.1 cannot run the engine.
@@ -103,7 +103,7 @@ bool TCLWindow::TryPixelFormat(int32_t color_bits, int32_t alpha_bits, int32_t d
   request.depth_bits = depth_bits;
   std::string error;
   std::unique_ptr<platform::GLWindow> attempt =
-      platform::GLWindow::Create(Host().program_name, width, height, request, error);
+      platform::GLWindow::Create(Host().program_name, width_, height_, request, error);
   if (!attempt) {
     found = false;
     VerboseLog(
@@ -147,11 +147,11 @@ void TCLWindow::CheckDepthBuffer() {
 }
 
 void TCLWindow::CloseOpenGL() {
-  if (!opengl_initialized) return;
+  if (!opengl_initialized_) return;
   RestoreDefaultVideoMode();
   VerboseLog("ClosingOpenGL...");
   if (surface_) surface_->ReleaseContext();
   UnloadGLLibrary();
   AddLogSuccess();
-  opengl_initialized = false;
+  opengl_initialized_ = false;
 }

@@ -32,19 +32,19 @@ void TCLWindow::AddVideoMode(int32_t bits, int32_t w, int32_t h, int32_t rate) {
 }
 
 int32_t TCLWindow::VideoModeCount() const {
-  return video_modes_.List(sixteen_bit ? 16 : 32).Count();
+  return video_modes_.List(sixteen_bit_ ? 16 : 32).Count();
 }
 int32_t TCLWindow::VideoModeWidth(int32_t i) const {
-  return video_modes_.List(sixteen_bit ? 16 : 32).Width(i);
+  return video_modes_.List(sixteen_bit_ ? 16 : 32).Width(i);
 }
 int32_t TCLWindow::VideoModeHeight(int32_t i) const {
-  return video_modes_.List(sixteen_bit ? 16 : 32).Height(i);
+  return video_modes_.List(sixteen_bit_ ? 16 : 32).Height(i);
 }
 int32_t TCLWindow::FindVideoMode(int32_t w, int32_t h) const {
-  return video_modes_.List(sixteen_bit ? 16 : 32).Find(w, h);
+  return video_modes_.List(sixteen_bit_ ? 16 : 32).Find(w, h);
 }
 int32_t TCLWindow::BestRefreshRate(int32_t i) const {
-  return video_modes_.List(sixteen_bit ? 16 : 32).BestRate(i);
+  return video_modes_.List(sixteen_bit_ ? 16 : 32).BestRate(i);
 }
 
 int32_t TCLWindow::CurrentRefreshRate() const {
@@ -64,18 +64,18 @@ bool TCLWindow::GoFullscreen(int32_t w, int32_t h) {
            {configured, best});
     rate = configured;
   }
-  mode_changed = SwitchVideoMode(w, h, rate);
-  return mode_changed;
+  mode_changed_ = SwitchVideoMode(w, h, rate);
+  return mode_changed_;
 }
 
 bool TCLWindow::SwitchVideoMode(int32_t w, int32_t h, int32_t rate) {
   if (!surface_) {
     // Before the window exists the mode is only recorded: the window takes
     // it when it is shown, and that is the switch the log reports.
-    fullscreen = true;
-    saved_fullscreen_width = w;
-    saved_fullscreen_height = h;
-    refresh_rate = rate > 0 ? rate : 0;
+    fullscreen_ = true;
+    saved_fullscreen_width_ = w;
+    saved_fullscreen_height_ = h;
+    refresh_rate_ = rate > 0 ? rate : 0;
     return true;
   }
   const std::string show_desktop = g_config->ReadString("main", "showdesktop");
@@ -95,16 +95,16 @@ bool TCLWindow::SwitchVideoMode(int32_t w, int32_t h, int32_t rate) {
   request.width = w;
   request.height = h;
   request.refresh_rate = rate > 0 ? rate : 0;
-  request.bits_per_pixel = sixteen_bit ? 16 : (video_modes_.List(24).Find(w, h) >= 0 ? 24 : 32);
+  request.bits_per_pixel = sixteen_bit_ ? 16 : (video_modes_.List(24).Find(w, h) >= 0 ? 24 : 32);
 
   std::string error;
   if (!surface_->EnterFullscreen(request, error)) {
     VerboseLog("The system refused the video mode: %0", {Utf8ToWide(error)});
-    mode_changed = true;
+    mode_changed_ = true;
     RestoreDefaultVideoMode();
     return false;
   }
-  mode_changed = true;
+  mode_changed_ = true;
   platform::SleepMs(100);
   const int32_t current_rate = CurrentRefreshRate();
   if (rate != 0 && current_rate != rate) {
@@ -113,7 +113,7 @@ bool TCLWindow::SwitchVideoMode(int32_t w, int32_t h, int32_t rate) {
         "set the requested display refresh rate. Requested = " +
         std::to_string(rate) + " Hertz, actual = " + std::to_string(current_rate) + " Hertz.");
   }
-  refresh_rate = current_rate;
+  refresh_rate_ = current_rate;
 
   // Only the full requested size counts as a switch.
   const platform::DisplayMode screen = platform::CurrentDisplayMode();
@@ -127,33 +127,33 @@ bool TCLWindow::SwitchVideoMode(int32_t w, int32_t h, int32_t rate) {
     return false;
   }
 
-  width = w;
-  height = h;
+  width_ = w;
+  height_ = h;
   ClearKeyTable();
-  saved_fullscreen_width = w;
-  saved_fullscreen_height = h;
-  fullscreen = true;
+  saved_fullscreen_width_ = w;
+  saved_fullscreen_height_ = h;
+  fullscreen_ = true;
   g_config->WriteInt("video", "width", w);
   g_config->WriteInt("video", "height", h);
   g_config->WriteBool("video", "fullscreen", true);
-  g_config->WriteBool("video", "16_bit", sixteen_bit);
+  g_config->WriteBool("video", "16_bit", sixteen_bit_);
   surface_->Raise();
   OnResize();
 
-  if (refresh_rate != 0) {
-    AddLogContinue("Ok, " + std::to_string(refresh_rate) + "Hz");
+  if (refresh_rate_ != 0) {
+    AddLogContinue("Ok, " + std::to_string(refresh_rate_) + "Hz");
   } else {
     AddLogSuccess();
   }
   RefreshSplash();
-  if (opengl_initialized) CheckDepthBuffer();
+  if (opengl_initialized_) CheckDepthBuffer();
   return true;
 }
 
 void TCLWindow::RestoreDefaultVideoMode() {
-  if (!mode_changed) return;
-  const bool was_fullscreen = fullscreen;
-  fullscreen = false;
+  if (!mode_changed_) return;
+  const bool was_fullscreen = fullscreen_;
+  fullscreen_ = false;
   if (surface_) {
     surface_->LeaveFullscreen();
     surface_->Show();
@@ -161,8 +161,8 @@ void TCLWindow::RestoreDefaultVideoMode() {
     if (was_fullscreen) ClearKeyTable();
     surface_->Raise();
   }
-  mode_changed = false;
+  mode_changed_ = false;
   VerboseLog("Switched to default video mode.");
   g_config->WriteBool("video", "fullscreen", false);
-  if (opengl_initialized) CheckDepthBuffer();
+  if (opengl_initialized_) CheckDepthBuffer();
 }

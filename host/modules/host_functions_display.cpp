@@ -11,7 +11,7 @@ uint64_t JoinStamp(uint32_t low, uint32_t high) {
 }  // namespace
 
 int32_t HostIsFullscreen() {
-  return g_window && g_window->fullscreen ? 1 : 0;
+  return g_window && g_window->IsFullscreen() ? 1 : 0;
 }
 void HostRestoreDefaultVideoMode() {
   if (g_window) g_window->RestoreDefaultVideoMode();
@@ -22,16 +22,16 @@ void HostSwitchVideoMode(int32_t width, int32_t height, int32_t refresh_rate) {
   if (g_window) g_window->SwitchVideoMode(width, height, refresh_rate);
 }
 int32_t HostScreenWidth() {
-  return g_window ? g_window->width : 0;
+  return g_window ? g_window->Width() : 0;
 }
 int32_t HostScreenHeight() {
-  return g_window ? g_window->height : 0;
+  return g_window ? g_window->Height() : 0;
 }
 int32_t HostSwapTheBuffers() {
   return g_window && g_window->SwapTheBuffers() ? 1 : 0;
 }
 int32_t HostFrameBufferHasAlpha() {
-  return g_window && g_window->frame_buffer_has_alpha ? 1 : 0;
+  return g_window && g_window->FrameBufferHasAlpha() ? 1 : 0;
 }
 
 uint64_t HostNewTexture(uint32_t* name) {
