@@ -11,12 +11,7 @@ enter_tree "$build"
 cp "$build/tests/modules/zok_test_module.so" modules/
 record="$tree/record.txt"
 
-ZOK_TEST_RECORD_FILE="$record" ./zokhost modules/zok_test_module.so 2>host.err &
-host=$!
-wait_for_log LOG "Entering the main loop"
-window=$(host_window)
-xdotool windowfocus --sync "$window"
-sleep 0.3
+ZOK_TEST_RECORD_FILE="$record" start_focused_host modules/zok_test_module.so
 
 press() { xdotool key --delay 80 "$@"; sleep 0.3; }
 count() { grep -c -- "^event Re_OnPress $1 0 0\$" "$record" || true; }

@@ -4,11 +4,11 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 build=$1
-parent=$(mktemp -d /tmp/zoke2e.XXXXXX)
+make_tree "$build"
+temp_dir parent
+mv "$tree" "$parent/тест"
 tree="$parent/тест"
-mv "$(make_tree "$build")" "$tree"
 start_xvfb
-trap 'stop_xvfb; kill -KILL ${host:-} 2>/dev/null || true; rm -rf "$parent"' EXIT
 cd "$tree"
 
 # The start-up box names the missing own INI.

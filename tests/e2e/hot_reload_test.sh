@@ -53,12 +53,7 @@ expect_reported() {
 }
 
 cp "$variants/zok_state_module.so" "$watched"
-ZOK_TEST_RECORD_FILE="$record" ./zokhost "$watched" 2>host.err &
-host=$!
-wait_for_log LOG "Entering the main loop"
-window=$(host_window)
-xdotool windowfocus --sync "$window"
-sleep 0.3
+ZOK_TEST_RECORD_FILE="$record" start_focused_host "$watched"
 xdotool key --delay 80 a a a i i c c b b
 expect_state "state counter=3 items=2:item1,item2 colour=Blue bonus=2"
 

@@ -1,34 +1,65 @@
 # Shared helpers of the end-to-end tests. Each test builds its own copy of
 # the runnable tree in a temporary folder, so tests never touch build/.
+# Sourcing this file sets the test's EXIT trap: whatever the test started
+# in the background (the host, the X server) is stopped and every
+# temporary folder made here is removed; ZOK_KEEP_TREE=1 keeps the trees.
+# Tests set no EXIT trap of their own.
 
-# Each test takes the host's single-instance lock in a folder of its own,
-# so tests never stand in each other's way or in that of a host a
-# developer is running.
-XDG_RUNTIME_DIR=$(mktemp -d /tmp/zokrun.XXXXXX)
-export XDG_RUNTIME_DIR
+# What the EXIT trap removes: trees (and folders like them), and the rest.
+zok_trees=()
+zok_scratch=()
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
-# make_tree BUILD_DIR: prints the path of a fresh copy of the runnable tree.
+# temp_dir NAME: a new temporary folder, its path in the variable NAME;
+# removed at exit like a tree.
+temp_dir() {
+  local path
+  path=$(mktemp -d -t zoke2e.XXXXXX)
+  zok_trees+=("$path")
+  printf -v "$1" %s "$path"
+}
+
+# Each test takes the host's single-instance lock in a folder of its own,
+# so tests never stand in each other's way or in that of a host a
+# developer is running.
+XDG_RUNTIME_DIR=$(mktemp -d -t zokrun.XXXXXX)
+zok_scratch+=("$XDG_RUNTIME_DIR")
+export XDG_RUNTIME_DIR
+
+# The host first, so that it does not outlive its X server; the server is
+# stopped, not killed, so that its lock and socket go with it.
+zok_cleanup() {
+  local pid
+  for pid in $(jobs -p); do
+    [ "$pid" = "${XVFB_PID:-}" ] || kill -KILL "$pid" 2>/dev/null || true
+  done
+  stop_xvfb
+  if [ -z "${ZOK_KEEP_TREE:-}" ]; then
+    rm -rf ${zok_trees[@]+"${zok_trees[@]}"}
+  fi
+  rm -rf ${zok_scratch[@]+"${zok_scratch[@]}"}
+}
+trap zok_cleanup EXIT
+
+# make_tree BUILD_DIR: a fresh copy of the runnable tree in a new temporary
+# folder, its path in $tree.
 make_tree() {
-  local build=$1 tree
-  tree=$(mktemp -d /tmp/zoke2e.XXXXXX)
+  local build=$1
+  temp_dir tree
   cp "$build/zokhost" "$build/zokhost.ini" "$build/config.ini" "$tree/"
   cp -r "$build/zok" "$tree/zok"
   mkdir -p "$tree/modules/copies" "$tree/sessions" "$tree/saves"
-  echo "$tree"
 }
 
 # enter_tree BUILD [X_SERVER]: a fresh runnable tree under an X server of
-# its own (start_xvfb unless another is named), made the current folder;
-# at exit the host, the server and the tree go (ZOK_KEEP_TREE=1 keeps it).
+# its own (start_xvfb unless another is named), made the current folder.
 enter_tree() {
-  tree=$(make_tree "$1")
+  make_tree "$1"
   "${2:-start_xvfb}"
-  trap 'stop_xvfb; kill -KILL ${host:-} 2>/dev/null || true; [ -n "${ZOK_KEEP_TREE:-}" ] || rm -rf "$tree"' EXIT
   cd "$tree"
 }
 
@@ -103,17 +134,40 @@ wait_exit() {
   fail "process $pid did not end within $limit s"
 }
 
-# run_host ACTION ARGS...: starts ./zokhost ARGS with a fresh LOG and its
-# standard error in host.err, runs ACTION (a command; true for none) once
-# the host is in its main loop, asks it to quit as a window manager would,
-# and sets EXIT_CODE.
-run_host() {
-  local action=$1
-  shift
+# start_host ARGS...: starts ./zokhost ARGS in the background ($host) with
+# a fresh LOG and its standard error in host.err, and waits until it is in
+# its main loop (host_start_limit seconds, 20 unless set).
+start_host() {
   rm -rf LOG
   ./zokhost "$@" 2>host.err &
   host=$!
-  wait_for_log LOG "Entering the main loop"
+  wait_for_log LOG "Entering the main loop" "${host_start_limit:-20}"
+}
+
+# focus_host [TEXT]: finds the host's window ($window), waits for TEXT in
+# the log when given, and gives the window the focus. The host looks for
+# the focus only every 150 ms while it has none, hence the pause.
+focus_host() {
+  window=$(host_window)
+  [ $# = 0 ] || wait_for_log LOG "$1"
+  xdotool windowfocus --sync "$window"
+  sleep 0.3
+}
+
+# start_focused_host ARGS...: the host started with ARGS, its window
+# focused.
+start_focused_host() {
+  start_host "$@"
+  focus_host
+}
+
+# run_host ACTION ARGS...: starts the host with ARGS, runs ACTION (a
+# command; true for none) once the host is in its main loop, asks it to
+# quit as a window manager would, and sets EXIT_CODE.
+run_host() {
+  local action=$1
+  shift
+  start_host "$@"
   "$action"
   kill -TERM $host
   wait_exit $host 30
@@ -121,7 +175,7 @@ run_host() {
 
 # start_x_server NAME COMMAND...: starts an X server on a free display
 # number (the command gets ":N" appended) and exports DISPLAY; stop_xvfb
-# stops it, and the test's traps call that.
+# stops it, and the EXIT trap calls that.
 start_x_server() {
   local name=$1 number
   shift
@@ -151,7 +205,7 @@ start_xvfb() {
 start_xorg_dummy() {
   start_x_server "Xorg with the dummy driver" Xorg \
     -config "$(dirname "${BASH_SOURCE[0]}")/xorg-dummy.conf" -noreset -nolisten tcp \
-    -logfile "/tmp/zok-xorg-$$.log"
+    -logfile "$XDG_RUNTIME_DIR/xorg.log"
 }
 
 # The screen's size now, "WxH".
@@ -159,8 +213,18 @@ screen_size() {
   xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p'
 }
 
+# stop_xvfb: stops the X server and waits for it (5 s, then it is killed).
 stop_xvfb() {
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  local pid=${XVFB_PID:-} i
+  [ -n "$pid" ] || return 0
+  XVFB_PID=
+  kill "$pid" 2>/dev/null || true
+  for ((i = 0; i < 50; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
 }
 
 # pixel_at FILE X Y: the "r,g,b" of one pixel of a picture.

@@ -8,10 +8,8 @@ enter_tree "$build"
 cp "$build/tests/modules/zok_test_module.so" modules/
 
 ZOK_TEST_RECORD_FILE="$tree/record.txt" ZOK_TEST_CRASH_AT=Re_OnCycle ZOK_TEST_CRASH_KIND=null \
-  ./zokhost modules/zok_test_module.so 2>host.err &
-host=$!
+  start_host modules/zok_test_module.so
 wait_for_log LOG "Module zok_test_module.so crashed while handling Re_OnCycle."
-wait_for_log LOG "Entering the main loop"
 sleep 0.5
 kill -0 $host || fail "the host died with its module"
 log_has LOG "Segmentation fault (SIGSEGV) in the module" || fail "the fault is not described"

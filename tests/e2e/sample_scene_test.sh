@@ -21,14 +21,10 @@ expect_between() {
   value=$(brightness "$1")
   [ "$value" -ge "$2" ] && [ "$value" -le "$3" ] || fail "$1: brightness $value, expected $2...$3"
 }
-start_host() {
-  ./zokhost 2>host.err &
-  host=$!
-  wait_for_log LOG "Entering the main loop"
-  window=$(host_window)
-  wait_for_log LOG 'Loading "modules/content/box.MD2" ... OK'
-  xdotool windowfocus --sync "$window"
-  sleep 1
+start_sample() {
+  start_host
+  focus_host 'Loading "modules/content/box.MD2" ... OK'
+  sleep 0.7
 }
 settle() { sleep 0.7; }
 
@@ -55,7 +51,7 @@ TEXT
 )
 
 # 1. First start: the help text once, the default light 0.5 with its bloom.
-start_host
+start_sample
 log=$(log_text LOG)
 [[ "$log" == *"$help_text"* ]] || fail "the help text is not in the log as written"
 [ "$(count_log_entries "  Колесо мыши - меняет яркость")" = 1 ] || fail "help text not written once"
@@ -113,7 +109,7 @@ wait_exit $host 20
 mv LOG first.LOG
 
 # 6. A restart restores light 1 and quality 1: no first run makes new settings.
-start_host
+start_sample
 wait_for_log LOG "Tessel01 settings restored: light 1.00, quality 1"
 [ "$(count_log_entries "  Колесо мыши - меняет яркость")" = 1 ] || fail "help text not written once after the restore"
 shot_window "$window" restored.png

@@ -23,11 +23,8 @@ press() {
   [ "$(screen_size)" = "$3" ] || fail "after key $1 the screen is $(screen_size), not $3"
 }
 
-./zokhost 2>host.err &
-host=$!
-wait_for_log LOG "Entering the main loop"
-window=$(host_window)
-wait_for_log LOG 'Loading "modules/content/box.MD2" ... OK'
+start_host
+focus_host 'Loading "modules/content/box.MD2" ... OK'
 press 1 640x480 640x480
 press 2 800x600 800x600
 press 3 1024x768 1024x768

@@ -14,16 +14,12 @@ session=sessions/zok_state_module.zok
 partial_files() { compgen -G 'sessions/zok_state_module.$$$*' || true; }
 record=$tree/record.txt
 touch "$record"
-# Big enough that writing the session takes a while.
+export ZOK_TEST_RECORD_FILE=$record
+# Big enough that writing the session takes a while; so does reading it.
 export ZOK_TEST_STATE_ITEMS=200000
+host_start_limit=60
 state="state counter=1 items=200000:item1,item2,item3,item4,... colour=Red bonus=0"
 
-start_host() {
-  : >LOG
-  ZOK_TEST_RECORD_FILE="$record" ./zokhost modules/zok_state_module.so 2>host.err &
-  host=$!
-  wait_for_log LOG "Entering the main loop" 60
-}
 # expect_restored FROM: the first state recorded after line FROM.
 expect_restored() {
   local got=""
@@ -44,9 +40,7 @@ wait_for_state() {
   fail "state: \"$(grep '^state ' "$record" | tail -1)\", expected \"$1\""
 }
 
-start_host
-window=$(host_window)
-xdotool windowfocus --sync "$window"
+start_focused_host modules/zok_state_module.so
 wait_for_state "${state/counter=1/counter=0}"
 xdotool key a
 wait_for_state "$state"
@@ -61,7 +55,7 @@ rounds=0
 for round in $(seq 40); do
   rounds=$round
   from=$(wc -l <"$record")
-  start_host
+  start_host modules/zok_state_module.so
   expect_restored "$from"
   # Left by the last kill: the save starts afresh, and the wait below must
   # see this save's own files.
@@ -88,7 +82,7 @@ done
 [ "$killed_mid_save" -ge 3 ] || fail "only $killed_mid_save of $rounds kills landed during a save"
 
 from=$(wc -l <"$record")
-start_host
+start_host modules/zok_state_module.so
 expect_restored "$from"
 [ "$(grep -c '^firstrun$' "$record")" = 1 ] || fail "FirstRun ran again"
 kill -TERM $host

@@ -3,14 +3,10 @@
 # a lock left by a killed host does not block the next start.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-tree=$(make_tree "$1")
-start_xvfb
-trap 'stop_xvfb; kill -KILL ${first:-} ${third:-} 2>/dev/null || true; rm -rf "$tree"' EXIT
-cd "$tree"
+enter_tree "$1"
 
-./zokhost 2>first.err &
-first=$!
-wait_for_log LOG "Entering the main loop"
+start_host
+first=$host
 before=$(md5sum LOG)
 
 ./zokhost 2>second.err &
@@ -23,12 +19,10 @@ kill -0 $first || fail "first instance died"
 
 kill -KILL $first
 wait $first 2>/dev/null || true
-mv LOG first.LOG  # so the wait below sees the new host's log
+mv LOG first.LOG
 
-./zokhost 2>third.err &
-third=$!
-wait_for_log LOG "Entering the main loop"
-kill -TERM $third
-wait_exit $third 20
+start_host
+kill -TERM $host
+wait_exit $host 20
 [ "$EXIT_CODE" = 0 ] || fail "restart after a killed host exited with $EXIT_CODE"
 echo "single instance: ok"

@@ -3,8 +3,7 @@
 # else exists, and a failure in the second stage with its full report.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-tree=$(make_tree "$1")
-trap 'rm -rf "$tree"' EXIT
+make_tree "$1"
 cd "$tree"
 
 # No own INI: the first-stage box, on stderr here, and exit code 1.

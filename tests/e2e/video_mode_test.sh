@@ -36,15 +36,11 @@ fullscreen=1
 [monitor]
 refresh_800x600=75
 INI
-ZOK_TEST_RECORD_FILE="$record" ./zokhost modules/zok_test_module.so 2>host.err &
-host=$!
-wait_for_log LOG "Entering the main loop"
-window=$(host_window)
+ZOK_TEST_RECORD_FILE="$record" start_host modules/zok_test_module.so
 # Without a window manager nobody gives the new window the focus: the host
 # first suspends full screen, then resumes it when the window gets it.
-wait_for_log LOG "Switched to default video mode."
-xdotool windowfocus --sync "$window"
-sleep 1
+focus_host "Switched to default video mode."
+sleep 0.7
 [ "$(screen_size)" = 800x600 ] || fail "start-up full screen: screen is $(screen_size)"
 log_has LOG "Refresh rate overridden by configuration file, and set to 75 Hertz, although the optimal rate is 85 Hertz." ||
   fail "no override sentence"
@@ -75,11 +71,7 @@ grep -qi '^fullscreen=1' config.ini || fail "the full-screen setting was not kep
 # 2. Windowed start; the module asks for 800x600 with the system's rate.
 write_windowed_config
 mv LOG first.LOG
-ZOK_TEST_RECORD_FILE="$record" ZOK_TEST_SWITCH_MODE="800 600 0" ./zokhost modules/zok_test_module.so 2>host.err &
-host=$!
-wait_for_log LOG "Entering the main loop"
-window=$(host_window)
-xdotool windowfocus --sync "$window"
+ZOK_TEST_RECORD_FILE="$record" ZOK_TEST_SWITCH_MODE="800 600 0" start_focused_host modules/zok_test_module.so
 wait_for_log LOG "Switching to video mode 800x600..."
 sleep 0.5
 grep -q "^switched 1 800x600$" "$record" || fail "the module did not see full screen: $(grep switched "$record")"
@@ -97,11 +89,7 @@ done
 write_windowed_config
 mv LOG second.LOG
 ZOK_TEST_RECORD_FILE="$record" ZOK_TEST_SWITCH_MODE="800 600 0" ZOK_TEST_CRASH_AT=Re_OnResize \
-  ZOK_TEST_CRASH_KIND=exception ./zokhost modules/zok_test_module.so 2>host.err &
-host=$!
-wait_for_log LOG "Entering the main loop"
-window=$(host_window)
-xdotool windowfocus --sync "$window"
+  ZOK_TEST_CRASH_KIND=exception start_focused_host modules/zok_test_module.so
 wait_for_log LOG "Module zok_test_module.so crashed while handling Re_OnResize."
 wait_for_log LOG "Module zok_test_module.so crashed while handling Re_OnCycle."
 wait_for_log LOG "The module is out of service"

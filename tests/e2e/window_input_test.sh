@@ -12,12 +12,7 @@ record="$tree/record.txt"
 
 # B goes down before the host has a window: its release must not count.
 xdotool keydown b
-ZOK_TEST_RECORD_FILE="$record" ./zokhost modules/zok_test_module.so 2>host.err &
-host=$!
-wait_for_log LOG "Entering the main loop"
-window=$(host_window)
-xdotool windowfocus --sync "$window"
-sleep 0.3
+ZOK_TEST_RECORD_FILE="$record" start_focused_host modules/zok_test_module.so
 log_has LOG "Pixel format: red" || fail "no pixel format in the log"
 log_has LOG "OpenGL initialized, version" || fail "no OpenGL version in the log"
 

@@ -9,9 +9,7 @@ cp "$build/tests/modules/zok_test_module.so" modules/
 export ZOK_TEST_CLEAR_COLOUR="32 104 80"
 
 shot() {  # shot MODULE PICTURE [LATER_PICTURE SECONDS]
-  ./zokhost "$1" 2>host.err &
-  host=$!
-  wait_for_log LOG "Entering the main loop"
+  start_host "$1"
   sleep 1
   import -window root "$2"
   if [ $# -gt 2 ]; then
