@@ -88,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         FocusCase{"NoChangeNoEvent", true, {true, true}, {}, true},
         FocusCase{"StillAwayNoEvent", true, {false, false}, {"lose focus"}, false}),
-    [](const testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FocusCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST(WindowPointer, AMoveToWhereItWasIsNoEvent) {
   TRecordingWindow window;
