@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "host/app/hotkeys.h"
@@ -70,17 +72,17 @@ std::string ConfiguredDirectory(const std::string& section, const std::string& k
 }
 
 void TakeInstanceLock(HostObjects& objects, const std::string& file_stem) {
-  std::string error;
-  objects.instance_lock =
-      platform::InstanceLock::TryAcquire("SingleInstancEMutex" + file_stem, error);
+  platform::Result<std::unique_ptr<platform::InstanceLock>> lock =
+      platform::InstanceLock::TryAcquire("SingleInstancEMutex" + file_stem);
   // Nothing is known of other instances then, so the run stops before it
   // touches the log.
-  if (!error.empty()) {
+  if (!lock.Ok()) {
     throw std::runtime_error(
-        "Cannot open the lock file that keeps a second host from running, " + error +
+        "Cannot open the lock file that keeps a second host from running, " + lock.Error().Text() +
         ".\n\rRemove whatever stands at that path, or set XDG_RUNTIME_DIR to a folder of your "
         "own.");
   }
+  objects.instance_lock = std::move(lock).Value();
   Host().owns_instance_lock = objects.instance_lock != nullptr;
   Host().second_instance = !Host().owns_instance_lock;
 }
@@ -89,10 +91,10 @@ void SetWorkingDirectory() {
   THostGlobals& host = Host();
   const std::string configured = g_config->ReadString("main", "workingdir_win32");
   host.working_directory = AbsoluteDirectory(configured, host.program_directory);
-  std::string error;
-  if (!platform::ChangeDirectory(host.working_directory, error)) {
+  const platform::Status entered = platform::ChangeDirectory(host.working_directory);
+  if (!entered.Ok()) {
     throw std::runtime_error("Cannot enter the working directory \"" + host.working_directory +
-                             "\": " + error);
+                             "\": " + entered.Text());
   }
 }
 
@@ -109,8 +111,7 @@ void DeleteOldLog() {
   if (!Host().owns_instance_lock) return;
   const std::string log_path = Host().working_directory + "LOG";
   if (!platform::FileExists(log_path)) return;
-  std::string error;
-  if (!platform::DeleteFile(log_path, error)) {
+  if (!platform::DeleteFile(log_path).Ok()) {
     throw std::runtime_error("Unable to delete the old log file!\n\r" + log_path);
   }
 }
@@ -121,8 +122,17 @@ void FirstStage(HostObjects& objects) {
   host.start_tick = platform::TickMs();
   host.start_mono_ns = platform::MonotonicNs();
 
-  host.launch_directory = platform::CurrentDirectory();
-  const std::string exe = platform::OwnExecutablePath();
+  platform::Result<std::string> launch_directory = platform::CurrentDirectory();
+  if (!launch_directory.Ok()) {
+    throw std::runtime_error("Cannot tell the directory the host was started in: " +
+                             launch_directory.Error().Text());
+  }
+  host.launch_directory = std::move(launch_directory).Value();
+  platform::Result<std::string> own_path = platform::OwnExecutablePath();
+  if (!own_path.Ok()) {
+    throw std::runtime_error("Cannot find the host's own program file: " + own_path.Error().Text());
+  }
+  const std::string exe = std::move(own_path).Value();
   const std::string file_name = FileNamePart(exe);
   host.program_file_stem = file_name.substr(0, file_name.rfind('.'));
   host.program_name = AsciiUpper(host.program_file_stem);
@@ -163,8 +173,11 @@ void SecondStage(HostObjects& objects) {
   ClearLastError();
   StartHostTimer();
   SetZokFileStampSource(HostRunStamp);
-  std::string error;
-  platform::ChangeDirectory(host.program_directory, error);
+  const platform::Status entered = platform::ChangeDirectory(host.program_directory);
+  if (!entered.Ok()) {
+    throw std::runtime_error("Cannot enter the program directory \"" + host.program_directory +
+                             "\": " + entered.Text());
+  }
   const std::string version =
       FormatVersion(kHostVersion.major, kHostVersion.minor, kHostVersion.build);
   AddLog(MI_VERSION_INFO, {GetMessageText(MI_ZOK_TITLE), version, kHostBuildDate, kHostBuildTime,

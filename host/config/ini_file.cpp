@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 #include "host/platform/atomic_file.h"
+#include "host/platform/readable_file.h"
 #include "shared/text_codes.h"
 
 namespace {
@@ -23,22 +21,13 @@ std::string_view Trim(std::string_view text) {
 }
 
 // False for a missing file; throws with the system's text when the file is
-// there but cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  errno = 0;
-  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    const int err = errno;
-    if (err == ENOENT) return false;
-    throw std::runtime_error(std::system_category().message(err));
-  }
-  char buffer[16 * 1024];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
-  if (std::ferror(file.get())) throw std::runtime_error(std::system_category().message(errno));
+// there but cannot be read. A file where a folder of the path should be is
+// reported, not taken for no file.
+bool ReadIniText(const std::string& path, std::string& text) {
+  platform::Result<std::string> read = platform::ReadWholeFile(path);
+  if (read.Error().Code() == ENOENT) return false;
+  if (!read.Ok()) throw std::runtime_error(read.Error().Text());
+  text = std::move(read).Value();
   return true;
 }
 
@@ -70,7 +59,7 @@ void CheckWritable(std::string_view section, std::string_view key, std::string_v
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
   std::string text;
-  if (ReadWholeFile(path_, text)) Parse(std::move(text));
+  if (ReadIniText(path_, text)) Parse(std::move(text));
 }
 
 bool TIniFile::HoldsSettings() const {
@@ -114,10 +103,8 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
 void TIniFile::UpdateFile() {
   if (!modified_) return;
   std::string text = Render();
-  std::string error;
-  if (!platform::WriteFileAtomically(path_, text, error)) {
-    throw std::runtime_error("Cannot write \"" + path_ + "\": " + error);
-  }
+  const platform::Status written = platform::WriteFileAtomically(path_, text);
+  if (!written.Ok()) throw std::runtime_error("Cannot write \"" + path_ + "\": " + written.Text());
   // The written text is now the file: take its line numbers afresh.
   Parse(std::move(text));
 }

@@ -58,10 +58,8 @@ void HostSaveContainer(const char* name, const char* file_name) {
                {Utf8ToWide(key), Utf8ToWide(file)});
   const std::string_view bytes(static_cast<const char*>(container->Data()),
                                static_cast<size_t>(container->Size()));
-  std::string error;
-  if (!platform::WriteFileAtomically(ContainerFilePath(file), bytes, error)) {
-    throw std::runtime_error("Cannot write \"" + file + "\": " + error);
-  }
+  const platform::Status written = platform::WriteFileAtomically(ContainerFilePath(file), bytes);
+  if (!written.Ok()) throw std::runtime_error("Cannot write \"" + file + "\": " + written.Text());
 }
 
 void* HostLoadContainer(const char* name, const char* file_name, int32_t* size) {

@@ -15,17 +15,15 @@ TFileSource::TFileSource(std::unique_ptr<platform::ReadableFile> file, std::stri
     : file_(std::move(file)), path_(std::move(path)) {}
 
 std::unique_ptr<TFileSource> TFileSource::OpenExisting(const std::string& path) {
-  bool missing = false;
-  std::string error;
-  std::unique_ptr<platform::ReadableFile> file = platform::ReadableFile::Open(path, missing, error);
-  if (missing) return nullptr;
-  if (!file) CannotRead(path, error);
-  return std::unique_ptr<TFileSource>(new TFileSource(std::move(file), path));
+  platform::Result<std::unique_ptr<platform::ReadableFile>> file =
+      platform::ReadableFile::Open(path);
+  if (file.Error().IsMissing()) return nullptr;
+  if (!file.Ok()) CannotRead(path, file.Error().Text());
+  return std::unique_ptr<TFileSource>(new TFileSource(std::move(file).Value(), path));
 }
 
 int64_t TFileSource::Read(void* target, int64_t n) {
-  std::string error;
-  const int64_t got = file_->Read(target, n, error);
-  if (got < 0) CannotRead(path_, error);
-  return got;
+  const platform::Result<int64_t> got = file_->Read(target, n);
+  if (!got.Ok()) CannotRead(path_, got.Error().Text());
+  return got.Value();
 }

@@ -74,8 +74,8 @@ void TCLWindow::RestoreDesktopKeepingSetting() {
 
 void TCLWindow::CreateTheWindow() {
   VerboseLog("Creating the window...");
-  std::string error;
-  if (!platform::InitVideo(error)) FatalError(MI_CANT_CONNECT_TO_X_SERVER, {Utf8ToWide(error)});
+  const platform::Status video = platform::InitVideo();
+  if (!video.Ok()) FatalError(MI_CANT_CONNECT_TO_X_SERVER, {Utf8ToWide(video.Text())});
   // The system window itself is made with its OpenGL context, since an X11
   // window's pixel format is fixed when it is created.
   if (width_ <= 0) width_ = kDefaultWidth;

@@ -10,8 +10,8 @@
 void LoadGLLibrary(const std::string& file_name) {
   UnloadGLLibrary();
   try {
-    std::string error;
-    if (!platform::gl_library::Load(file_name, error)) throw std::runtime_error(error);
+    const platform::Status loaded = platform::gl_library::Load(file_name);
+    if (!loaded.Ok()) throw std::runtime_error(loaded.Text());
   } catch (...) {
     FatalError(MI_ERROR_OPENGLDLLNOTFOUND, {Utf8ToWide(file_name)});
   }

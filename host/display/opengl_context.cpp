@@ -1,6 +1,8 @@
 // The window's OpenGL context: the pixel-format attempts, vertical sync,
 // the version check, the depth-buffer check and the release.
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "host/base/globals.h"
 #include "host/base/log.h"
@@ -70,7 +72,7 @@ void TCLWindow::InitOpenGL() {
   // At start-up the mode was only recorded: the shown window takes it now.
   if (fullscreen_) SwitchVideoMode(width_, height_, refresh_rate_);
 
-  const bool interval_set = surface_->SetSwapInterval(0);
+  const bool interval_set = surface_->SetSwapInterval(0).Ok();
   if (!interval_set) {
     AddLog(ChooseLiteral(
         u"WARNING: Не поддерживается WGL_EXT_swap_control. Невозможно отключить Vsync.",
@@ -101,17 +103,17 @@ bool TCLWindow::TryPixelFormat(int32_t color_bits, int32_t alpha_bits, int32_t d
   request.color_bits = color_bits;
   request.alpha_bits = alpha_bits;
   request.depth_bits = depth_bits;
-  std::string error;
-  std::unique_ptr<platform::GLWindow> attempt =
-      platform::GLWindow::Create(Host().program_name, width_, height_, request, error);
-  if (!attempt) {
+  platform::Result<std::unique_ptr<platform::GLWindow>> created =
+      platform::GLWindow::Create(Host().program_name, width_, height_, request);
+  if (!created.Ok()) {
     found = false;
     VerboseLog(
         "wglChoosePixelFormat() returned zero (color bits = %0, alpha bits = %1, depth bits = %2).",
         {color_bits, alpha_bits, depth_bits});
-    VerboseLog(error);
+    VerboseLog(created.Error().Text());
     return false;
   }
+  std::unique_ptr<platform::GLWindow> attempt = std::move(created).Value();
   found = true;
   VerboseLog("Chosen pixel fornmat is %0.", {static_cast<int32_t>(attempt->Id())});
   LogPixelFormat(attempt->Format());

@@ -48,14 +48,17 @@ void CreateSplash() {
   if (state.window) return;
   ChooseSplashPicture(state);
 
-  std::unique_ptr<platform::SplashBitmap> bitmap = platform::SplashBitmap::Load(state.file_name);
-  if (!bitmap) return;
-  std::string error;
-  if (!platform::InitVideo(error)) return;
+  // The splash is only decoration: a picture that cannot be read or a
+  // window the system will not give leaves start-up without one.
+  platform::Result<std::unique_ptr<platform::SplashBitmap>> bitmap =
+      platform::SplashBitmap::Load(state.file_name);
+  if (!bitmap.Ok() || !platform::InitVideo().Ok()) return;
   const platform::DisplayMode screen = platform::CurrentDisplayMode();
-  const int32_t x = SplashOrigin(screen.width, bitmap->Width());
-  const int32_t y = SplashOrigin(screen.height, bitmap->Height());
-  state.window = platform::SplashWindow::Show(std::move(bitmap), x, y, kSettleMs, error);
+  const int32_t x = SplashOrigin(screen.width, bitmap.Value()->Width());
+  const int32_t y = SplashOrigin(screen.height, bitmap.Value()->Height());
+  platform::Result<std::unique_ptr<platform::SplashWindow>> window =
+      platform::SplashWindow::Show(std::move(bitmap).Value(), x, y, kSettleMs);
+  if (window.Ok()) state.window = std::move(window).Value();
 }
 
 void DeleteSplash() {

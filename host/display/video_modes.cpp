@@ -13,8 +13,8 @@
 #include "shared/text_codes.h"
 
 void TCLWindow::EnumerateVideoModes() {
-  std::string error;
-  if (platform::InitVideo(error)) {
+  // Without video there are no modes to list: the lists stay empty.
+  if (platform::InitVideo().Ok()) {
     // A mode the system lists is one it can switch to.
     for (const platform::DisplayMode& mode : platform::ListDisplayModes()) {
       if (mode.width < 512 || mode.height < 512) continue;
@@ -79,7 +79,7 @@ bool TCLWindow::SwitchVideoMode(int32_t w, int32_t h, int32_t rate) {
     return true;
   }
   const std::string show_desktop = g_config->ReadString("main", "showdesktop");
-  if (!show_desktop.empty() && !platform::OpenWithShell(show_desktop)) {
+  if (!show_desktop.empty() && !platform::OpenWithShell(show_desktop).Ok()) {
     VerboseLog("Attempt to launch show_desktop.scf failed.");
   }
   platform::SleepMs(
@@ -97,9 +97,9 @@ bool TCLWindow::SwitchVideoMode(int32_t w, int32_t h, int32_t rate) {
   request.refresh_rate = rate > 0 ? rate : 0;
   request.bits_per_pixel = sixteen_bit_ ? 16 : (video_modes_.List(24).Find(w, h) >= 0 ? 24 : 32);
 
-  std::string error;
-  if (!surface_->EnterFullscreen(request, error)) {
-    VerboseLog("The system refused the video mode: %0", {Utf8ToWide(error)});
+  const platform::Status entered = surface_->EnterFullscreen(request);
+  if (!entered.Ok()) {
+    VerboseLog("The system refused the video mode: %0", {Utf8ToWide(entered.Text())});
     mode_changed_ = true;
     RestoreDefaultVideoMode();
     return false;

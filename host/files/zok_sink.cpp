@@ -1,6 +1,5 @@
 #include "host/files/zok_sink.h"
 
-#include <cerrno>
 #include <stdexcept>
 #include <utility>
 
@@ -9,7 +8,6 @@
 #include "host/base/paths.h"
 #include "host/containers/container_registry.h"
 #include "host/platform/file_system.h"
-#include "host/platform/os_info.h"
 
 namespace {
 
@@ -17,8 +15,8 @@ namespace {
 // leaves the page cache at a time.
 constexpr size_t kShedBytes = 1 << 20;
 
-[[noreturn]] void CannotWrite(const std::string& path, int errnum) {
-  throw std::runtime_error("Cannot write \"" + path + "\": " + platform::SystemErrorText(errnum));
+[[noreturn]] void CannotWrite(const std::string& path, const platform::Status& failure) {
+  throw std::runtime_error("Cannot write \"" + path + "\": " + failure.Text());
 }
 
 }  // namespace
@@ -89,18 +87,18 @@ void TContainerSink::SaveCopy(const std::string& disk_name) {
 }
 
 TDiskFileSink::TDiskFileSink(std::string path, bool make_folders) : path_(std::move(path)) {
-  int err = file_.Create(path_);
+  platform::Status err = file_.Create(path_);
   // A missing session or save folder is made, as the module copy folder is.
-  std::string error;
-  if (make_folders && err == ENOENT &&
-      platform::MakeDirectories(NormalizeDirectory(path_), error)) {
+  if (make_folders && err.IsMissing() &&
+      platform::MakeDirectories(NormalizeDirectory(path_)).Ok()) {
     err = file_.Create(path_);
   }
-  if (err != 0) CannotWrite(path_, err);
+  if (!err.Ok()) CannotWrite(path_, err);
 }
 
 void TDiskFileSink::Write(const void* source, int64_t n) {
-  if (int err = file_.Append(source, static_cast<size_t>(n))) CannotWrite(path_, err);
+  if (const platform::Status err = file_.Append(source, static_cast<size_t>(n)); !err.Ok())
+    CannotWrite(path_, err);
 }
 
 // The bytes go straight into the gathered output where it has room.
@@ -127,12 +125,13 @@ void TDiskFileSink::WhileWaiting() {
 void TDiskFileSink::Complete(TZokHeader& header) {
   zok_header::SetField<int64_t>(header.data(), zok_header::kDataSize,
                                 file_.Length() - zok_header::kSize);
-  if (int err = file_.Overwrite(0, header.data(), header.size())) CannotWrite(path_, err);
+  if (const platform::Status err = file_.Overwrite(0, header.data(), header.size()); !err.Ok())
+    CannotWrite(path_, err);
   PutInPlace();
 }
 
 void TDiskFileSink::PutInPlace() {
-  if (int err = file_.Commit()) CannotWrite(path_, err);
+  if (const platform::Status err = file_.Commit(); !err.Ok()) CannotWrite(path_, err);
 }
 
 std::unique_ptr<TZokSink> OpenZokSink(const std::string& name, const TZokHeader& header) {

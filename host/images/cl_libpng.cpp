@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "host/base/exceptions.h"
 #include "host/base/globals.h"
@@ -127,9 +128,9 @@ void Load(const std::string& file_name, const std::string& version_string) {
   state.file_name = file_name;
   try {
     try {
-      std::string error;
-      state.library = platform::DynamicLibrary::Open(LibraryPath(file_name), error);
-      if (!state.library) throw std::runtime_error(error);
+      auto opened = platform::DynamicLibrary::Open(LibraryPath(file_name));
+      if (!opened.Ok()) throw std::runtime_error(opened.Error().Text());
+      state.library = std::move(opened).Value();
     } catch (const EDying&) {
       throw;
     } catch (...) {

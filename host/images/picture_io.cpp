@@ -116,10 +116,8 @@ void HostEncodePicture(const char* file_name, const void* buffer, int32_t width,
     codec.reset();
     const std::string_view bytes(static_cast<const char*>(encoded.Data()),
                                  static_cast<size_t>(encoded.Size()));
-    std::string error;
-    if (!platform::WriteFileAtomically(ContainerFilePath(file), bytes, error)) {
-      throw std::runtime_error("Cannot write \"" + file + "\": " + error);
-    }
+    const platform::Status written = platform::WriteFileAtomically(ContainerFilePath(file), bytes);
+    if (!written.Ok()) throw std::runtime_error("Cannot write \"" + file + "\": " + written.Text());
   } catch (...) {
     FatalError(MI_CRASHED_ENCODING_PIC, {Utf8ToWide(file), codec_class});
   }

@@ -98,10 +98,12 @@ uint32_t PackedFileTime(int64_t time_ns) {
 TFileList::TFileList(const std::string& path, TFileListEntries entries) {
   const std::string pattern = FileNamePart(path);
   const std::string directory = path.substr(0, path.size() - pattern.size());
-  std::vector<std::string> names;
-  if (!platform::ListDirectory(directory.empty() ? "." : directory, names)) return;
+  // A folder that cannot be read lists nothing, as an empty one does.
+  const platform::Result<std::vector<std::string>> names =
+      platform::ListDirectory(directory.empty() ? "." : directory);
+  if (!names.Ok()) return;
 
-  for (const std::string& name : names) {
+  for (const std::string& name : names.Value()) {
     if (!MatchesWildcard(pattern, name)) continue;
     TFileRecord record;
     record.name = name;

@@ -1,13 +1,12 @@
 #include "host/messages/utf16_text_file.h"
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 
 #include "host/base/exceptions.h"
 #include "host/base/globals.h"
 #include "host/base/log.h"
 #include "host/platform/file_system.h"
+#include "host/platform/readable_file.h"
 #include "shared/text_codes.h"
 
 namespace {
@@ -25,19 +24,6 @@ std::string ReportText(EUtf16TextFile::TReason reason, const std::string& file_n
       break;
   }
   return "\"" + file_name + "\"\n\rfile cannot be read.\n\r";
-}
-
-// The whole file; nullopt when it cannot be opened or read.
-std::optional<std::string> ReadAllBytes(const std::string& file_name) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(file_name.c_str(), "rb"),
-                                                       std::fclose);
-  if (!file) return std::nullopt;
-  std::string bytes;
-  char buffer[64 * 1024];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
-  if (std::ferror(file.get())) return std::nullopt;
-  return bytes;
 }
 
 // Little-endian units; a lone trailing byte is not a unit and is ignored.
@@ -76,9 +62,9 @@ std::vector<std::u16string> SplitUtf16Lines(std::u16string_view units) {
 std::vector<std::u16string> ReadUtf16TextLines(const std::string& file_name) {
   using TReason = EUtf16TextFile::TReason;
   if (!platform::FileExists(file_name)) throw EUtf16TextFile(TReason::kMissing, file_name);
-  const std::optional<std::string> bytes = ReadAllBytes(file_name);
-  if (!bytes) throw EUtf16TextFile(TReason::kUnreadable, file_name);
-  const std::u16string units = DecodeLittleEndian(*bytes);
+  const platform::Result<std::string> bytes = platform::ReadWholeFile(file_name);
+  if (!bytes.Ok()) throw EUtf16TextFile(TReason::kUnreadable, file_name);
+  const std::u16string units = DecodeLittleEndian(bytes.Value());
   if (units.empty() || units.front() != kByteOrderMark) {
     throw EUtf16TextFile(TReason::kNotUtf16, file_name);
   }

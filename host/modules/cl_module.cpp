@@ -174,15 +174,18 @@ void TModule::HandOver(const std::string& copy, THandOver how) {
 
 void TModule::CopyLibrary(const std::string& source, const std::string& target) {
   try {
-    std::string error;
-    if (platform::FileExists(target) && !platform::DeleteFile(target, error)) {
-      SetLastErrorText(1, error);
+    const platform::Status deleted =
+        platform::FileExists(target) ? platform::DeleteFile(target) : platform::Status();
+    if (!deleted.Ok()) {
+      SetLastErrorText(deleted.Code(), deleted.Text());
       FatalError(MI_ERROR_CANNOT_DESTROY_FILE, {Utf8ToWide(target)});
     }
-    platform::MakeDirectories(NormalizeDirectory(target), error);
+    const platform::Status made = platform::MakeDirectories(NormalizeDirectory(target));
+    if (!made.Ok()) throw std::runtime_error(made.Text());
     // The copy lands under a temporary name and is renamed into place, so
     // a copy that fails half-way never leaves a broken library behind.
-    if (!platform::CopyFile(source, target, error)) throw std::runtime_error(error);
+    const platform::Status copied = platform::CopyFile(source, target);
+    if (!copied.Ok()) throw std::runtime_error(copied.Text());
   } catch (...) {
     FatalError(MI_CANNOT_COPY_MODULE_DLL, {Utf8ToWide(source), Utf8ToWide(target)});
   }
@@ -190,9 +193,12 @@ void TModule::CopyLibrary(const std::string& source, const std::string& target) 
 
 void TModule::LoadLibraryFile(const std::string& path) {
   ClearLastError();
-  std::string error;
-  library_ = platform::DynamicLibrary::Open(path, error);
-  if (!library_) throw std::runtime_error("LoadLibrary() returned zero.\n\r" + error);
+  platform::Result<std::unique_ptr<platform::DynamicLibrary>> opened =
+      platform::DynamicLibrary::Open(path);
+  if (!opened.Ok()) {
+    throw std::runtime_error("LoadLibrary() returned zero.\n\r" + opened.Error().Text());
+  }
+  library_ = std::move(opened).Value();
 }
 
 void TModule::Bind() {

@@ -73,10 +73,10 @@ void HostReplaceFileInWorkingDir(const char* old_name, const char* new_name) {
   const std::string to = PathUnder(Host().working_directory, new_name ? new_name : "");
   // Renaming over the target replaces it in one step: there is never a
   // moment without a file of the new name.
-  std::string error;
-  if (!platform::RenameOver(from, to, error)) {
+  const platform::Status renamed = platform::RenameOver(from, to);
+  if (!renamed.Ok()) {
     FatalErrorWide(Format(ChooseLiteral(u"Не удалось переименовать \"%0\" в \"%1\": %2",
                                         u"Cannot rename \"%0\" to \"%1\": %2"),
-                          {Utf8ToWide(from), Utf8ToWide(to), Utf8ToWide(error)}));
+                          {Utf8ToWide(from), Utf8ToWide(to), Utf8ToWide(renamed.Text())}));
   }
 }

@@ -1,7 +1,6 @@
 // Hot reload: a rebuilt module library replaces the running one, which
 // hands its state over through its session file.
-#include <fstream>
-#include <iterator>
+#include <utility>
 
 #include "host/base/exceptions.h"
 #include "host/base/globals.h"
@@ -11,6 +10,7 @@
 #include "host/platform/atomic_file.h"
 #include "host/platform/clock.h"
 #include "host/platform/file_system.h"
+#include "host/platform/readable_file.h"
 #include "shared/text_codes.h"
 
 namespace {
@@ -144,9 +144,9 @@ bool TModule::ReadNewLibrary() {
   read_error_.clear();
   try {
     const std::string path = module_directory_ + library_file_name_;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("Cannot open \"" + path + "\".");
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    platform::Result<std::string> read = platform::ReadWholeFile(path);
+    if (!read.Ok()) throw std::runtime_error("Cannot open \"" + path + "\".");
+    std::string bytes = std::move(read).Value();
     if (bytes.empty()) {
       throw std::runtime_error("Zero DLL file size -- possibly, compilation still in progress.");
     }
@@ -165,10 +165,10 @@ bool TModule::ReadNewLibrary() {
 void TModule::KeepAsBackup(const std::string& copy) {
   // A rename: the old copy is not needed under its name any more, and
   // moving it costs nothing where copying it costs its size twice.
-  std::string error;
   const std::string backup = BackupName(copy);
-  if (!platform::RenameOver(copy, backup, error)) {
-    SetLastErrorText(1, error);
+  const platform::Status renamed = platform::RenameOver(copy, backup);
+  if (!renamed.Ok()) {
+    SetLastErrorText(renamed.Code(), renamed.Text());
     FatalError(MI_CANNOT_COPY_MODULE_DLL, {Utf8ToWide(copy), Utf8ToWide(backup)});
   }
 }
@@ -176,17 +176,17 @@ void TModule::KeepAsBackup(const std::string& copy) {
 void TModule::WriteNewLibrary() {
   // The old copy may still be mapped: it is replaced by a rename, never
   // overwritten in place.
-  std::string error;
   const std::string copy = copy_directory_ + library_file_name_;
-  platform::MakeDirectories(copy_directory_, error);
+  platform::Status written = platform::MakeDirectories(copy_directory_);
   // The copy is made again from the module's file at every start, so it
   // need not wait for the disk.
-  const bool written =
-      platform::WriteFileAtomically(copy, reload_buffer_, error, platform::TDurability::Unflushed);
+  if (written.Ok()) {
+    written = platform::WriteFileAtomically(copy, reload_buffer_, platform::TDurability::Unflushed);
+  }
   reload_buffer_.clear();
   reload_buffer_.shrink_to_fit();
-  if (!written) {
-    SetLastErrorText(1, error);
+  if (!written.Ok()) {
+    SetLastErrorText(written.Code(), written.Text());
     FatalError(MI_CANNOT_COPY_MODULE_DLL,
                {Utf8ToWide(module_directory_ + library_file_name_), Utf8ToWide(copy)});
   }

@@ -1,20 +1,17 @@
 #include "host/platform/atomic_file.h"
 
-#include "host/platform/os_info.h"
 #include "host/platform/replacing_file.h"
 
 namespace platform {
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error,
-                         TDurability durability) {
+Status WriteFileAtomically(const std::string& path, std::string_view bytes,
+                           TDurability durability) {
   TReplacingFile file;
-  int err = file.Create(path);
-  if (err == 0) err = file.Append(bytes.data(), bytes.size());
-  if (err == 0) err = file.Commit(durability);
-  if (err == 0) return true;
-  file.Abandon();
-  error = SystemErrorText(err);
-  return false;
+  Status status = file.Create(path);
+  if (status.Ok()) status = file.Append(bytes.data(), bytes.size());
+  if (status.Ok()) status = file.Commit(durability);
+  if (!status.Ok()) file.Abandon();
+  return status;
 }
 
 }  // namespace platform

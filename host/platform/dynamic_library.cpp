@@ -14,13 +14,10 @@ std::string LoaderError() {
 
 }  // namespace
 
-std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string& path, std::string& error) {
+Result<std::unique_ptr<DynamicLibrary>> DynamicLibrary::Open(const std::string& path) {
   dlerror();  // drop any stale text
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    error = LoaderError();
-    return nullptr;
-  }
+  if (handle == nullptr) return Status::Failure(LoaderError());
   return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle, path));
 }
 
@@ -48,17 +45,14 @@ void* DynamicLibrary::Resolve(const char* name) const {
   return address;
 }
 
-bool DynamicLibrary::Close(std::string& error) {
-  if (handle_ == nullptr) return true;
+Status DynamicLibrary::Close() {
+  if (handle_ == nullptr) return Status();
   void* handle = handle_;
   // Whatever the loader says, this handle must not be used or closed again.
   handle_ = nullptr;
   dlerror();
-  if (dlclose(handle) != 0) {
-    error = LoaderError();
-    return false;
-  }
-  return true;
+  if (dlclose(handle) != 0) return Status::Failure(LoaderError());
+  return Status();
 }
 
 }  // namespace platform

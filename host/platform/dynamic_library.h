@@ -5,13 +5,15 @@
 #include <string>
 #include <utility>
 
+#include "host/platform/status.h"
+
 namespace platform {
 
 class DynamicLibrary {
  public:
-  // Loads the library at path. On failure returns null and sets error to
-  // the loader's own explanation.
-  static std::unique_ptr<DynamicLibrary> Open(const std::string& path, std::string& error);
+  // Loads the library at path. A failure carries the loader's own
+  // explanation.
+  static Result<std::unique_ptr<DynamicLibrary>> Open(const std::string& path);
 
   // True while a library loaded from path is still mapped into the process.
   static bool IsMapped(const std::string& path);
@@ -24,8 +26,8 @@ class DynamicLibrary {
   void* Resolve(const char* name) const;
   const std::string& Path() const { return path_; }
 
-  // Unloads now; returns false with error set when the loader refused.
-  bool Close(std::string& error);
+  // Unloads now. Whatever the loader answers, the handle is gone.
+  Status Close();
 
  private:
   DynamicLibrary(void* handle, std::string path) : handle_(handle), path_(std::move(path)) {}

@@ -10,16 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/platform/os_info.h"
-
 namespace platform {
 
 namespace {
-
-bool Fail(int errnum, std::string& error) {
-  error = SystemErrorText(errnum);
-  return false;
-}
 
 bool StatPath(const std::string& path, struct stat& st) {
   return stat(path.c_str(), &st) == 0;
@@ -91,28 +84,26 @@ int64_t FileSize(const std::string& path) {
   return static_cast<int64_t>(st.st_size);
 }
 
-bool DeleteFile(const std::string& path, std::string& error) {
-  if (unlink(path.c_str()) != 0) return Fail(errno, error);
-  return true;
+Status DeleteFile(const std::string& path) {
+  return Status::FromCode(unlink(path.c_str()) != 0 ? errno : 0);
 }
 
-bool RenameOver(const std::string& from, const std::string& to, std::string& error) {
-  if (rename(from.c_str(), to.c_str()) != 0) return Fail(errno, error);
-  return true;
+Status RenameOver(const std::string& from, const std::string& to) {
+  return Status::FromCode(rename(from.c_str(), to.c_str()) != 0 ? errno : 0);
 }
 
-bool CopyFile(const std::string& from, const std::string& to, std::string& error) {
+Status CopyFile(const std::string& from, const std::string& to) {
   int in = RetryOpen(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return Fail(errno, error);
+  if (in < 0) return Status::FromCode(errno);
   struct stat st;
   if (fstat(in, &st) != 0) {
     int err = errno;
     close(in);
-    return Fail(err, error);
+    return Status::FromCode(err);
   }
   if (S_ISDIR(st.st_mode)) {
     close(in);
-    return Fail(EISDIR, error);
+    return Status::FromCode(EISDIR);
   }
 
   // The copy is built under a temporary name next to the target and renamed
@@ -122,7 +113,7 @@ bool CopyFile(const std::string& from, const std::string& to, std::string& error
   if (out < 0) {
     int err = errno;
     close(in);
-    return Fail(err, error);
+    return Status::FromCode(err);
   }
 
   int err = 0;
@@ -134,10 +125,10 @@ bool CopyFile(const std::string& from, const std::string& to, std::string& error
   if (err == 0 && rename(temp.c_str(), to.c_str()) != 0) err = errno;
   if (err != 0) {
     unlink(temp.c_str());
-    return Fail(err, error);
+    return Status::FromCode(err);
   }
   RemoveStaleTemporaries(to);
-  return true;
+  return Status();
 }
 
 void RemoveStaleTemporaries(const std::string& target) {
@@ -155,8 +146,8 @@ void RemoveStaleTemporaries(const std::string& target) {
   closedir(listing);
 }
 
-bool MakeDirectories(const std::string& path, std::string& error) {
-  if (path.empty()) return Fail(ENOENT, error);
+Status MakeDirectories(const std::string& path) {
+  if (path.empty()) return Status::FromCode(ENOENT);
   // Create every prefix that ends at a component boundary, like mkdir -p.
   for (size_t end = 1; end <= path.size(); ++end) {
     if (end != path.size() && path[end] != '/') continue;
@@ -171,37 +162,37 @@ bool MakeDirectories(const std::string& path, std::string& error) {
         path.find_first_not_of('/', end) != std::string::npos) {
       err = ENOTDIR;
     }
-    return Fail(err, error);
+    return Status::FromCode(err);
   }
-  return true;
+  return Status();
 }
 
-bool ListDirectory(const std::string& path, std::vector<std::string>& names) {
-  names.clear();
+Result<std::vector<std::string>> ListDirectory(const std::string& path) {
   DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) return false;
+  if (dir == nullptr) return Status::FromCode(errno);
+  std::vector<std::string> names;
+  int err = 0;
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(dir);
-    if (entry == nullptr) break;
+    if (entry == nullptr) {
+      err = errno;
+      break;
+    }
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     names.emplace_back(entry->d_name);
   }
-  const bool ok = errno == 0;
   closedir(dir);
-  if (!ok) {
-    names.clear();
-    return false;
-  }
+  if (err != 0) return Status::FromCode(err);
   std::sort(names.begin(), names.end());
-  return true;
+  return names;
 }
 
-std::string CurrentDirectory() {
+Result<std::string> CurrentDirectory() {
   std::string buffer(256, '\0');
   for (;;) {
     if (getcwd(buffer.data(), buffer.size()) != nullptr) break;
-    if (errno != ERANGE) return std::string();
+    if (errno != ERANGE) return Status::FromCode(errno);
     buffer.resize(buffer.size() * 2);
   }
   buffer.resize(std::strlen(buffer.c_str()));
@@ -209,16 +200,15 @@ std::string CurrentDirectory() {
   return buffer;
 }
 
-bool ChangeDirectory(const std::string& path, std::string& error) {
-  if (chdir(path.c_str()) != 0) return Fail(errno, error);
-  return true;
+Status ChangeDirectory(const std::string& path) {
+  return Status::FromCode(chdir(path.c_str()) != 0 ? errno : 0);
 }
 
-std::string OwnExecutablePath() {
+Result<std::string> OwnExecutablePath() {
   std::string buffer(256, '\0');
   for (;;) {
     ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (n < 0) return std::string();
+    if (n < 0) return Status::FromCode(errno);
     if (static_cast<size_t>(n) < buffer.size()) {
       buffer.resize(static_cast<size_t>(n));
       return buffer;

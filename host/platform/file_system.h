@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/platform/status.h"
+
 namespace platform {
 
 bool FileExists(const std::string& path);  // anything that exists, directories too
@@ -16,26 +18,26 @@ int64_t FileTimeNs(const std::string& path);
 // Size in bytes; -1 for a missing file.
 int64_t FileSize(const std::string& path);
 
-// Each returns false on failure, with the system's text in error.
-bool DeleteFile(const std::string& path, std::string& error);
-bool RenameOver(const std::string& from, const std::string& to, std::string& error);
-bool CopyFile(const std::string& from, const std::string& to, std::string& error);
-bool MakeDirectories(const std::string& path, std::string& error);
+Status DeleteFile(const std::string& path);
+Status RenameOver(const std::string& from, const std::string& to);
+Status CopyFile(const std::string& from, const std::string& to);
+Status MakeDirectories(const std::string& path);
 
 // Temporary files that a copy or replacing write of target left when it
 // was killed: target's name, ".tmp" and mkostemp's six characters. Only
 // this process writes these files (the instance lock) and one write at a
-// time, so a writer calls this once its own file is in place.
+// time, so a writer calls this once its own file is in place. Best effort:
+// what cannot be removed now goes with a later write.
 void RemoveStaleTemporaries(const std::string& target);
 
-// Names (not paths) of the entries of a directory, "." and ".." left out.
-// Returns false when the directory cannot be read.
-bool ListDirectory(const std::string& path, std::vector<std::string>& names);
+// Names (not paths) of the entries of a directory, sorted, "." and ".."
+// left out.
+Result<std::vector<std::string>> ListDirectory(const std::string& path);
 
-std::string CurrentDirectory();  // ends with '/'
-bool ChangeDirectory(const std::string& path, std::string& error);
+Result<std::string> CurrentDirectory();  // ends with '/'
+Status ChangeDirectory(const std::string& path);
 
 // Absolute path of the running program, from /proc/self/exe.
-std::string OwnExecutablePath();
+Result<std::string> OwnExecutablePath();
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <utility>
 
 #include "host/platform/dynamic_library.h"
 
@@ -13,20 +14,18 @@ namespace {
 std::unique_ptr<DynamicLibrary> g_library;
 }  // namespace
 
-bool Load(const std::string& path, std::string& error) {
+Status Load(const std::string& path) {
   Unload();
-  if (SDL_GL_LoadLibrary(path.c_str()) != 0) {
-    error = SDL_GetError();
-    return false;
-  }
+  if (SDL_GL_LoadLibrary(path.c_str()) != 0) return Status::Failure(SDL_GetError());
   // SDL has mapped it already; this only takes a second reference to the
   // same object.
-  g_library = DynamicLibrary::Open(path, error);
-  if (!g_library) {
+  Result<std::unique_ptr<DynamicLibrary>> opened = DynamicLibrary::Open(path);
+  if (!opened.Ok()) {
     SDL_GL_UnloadLibrary();
-    return false;
+    return opened.Error();
   }
-  return true;
+  g_library = std::move(opened).Value();
+  return Status();
 }
 
 void Unload() {

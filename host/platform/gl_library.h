@@ -5,12 +5,13 @@
 
 #include <string>
 
+#include "host/platform/status.h"
+
 namespace platform::gl_library {
 
 // Loads the library at path into SDL and opens it for resolving. Needs
-// SDL's video subsystem. On failure returns false with error set and leaves
-// nothing loaded.
-bool Load(const std::string& path, std::string& error);
+// SDL's video subsystem. A failure leaves nothing loaded.
+Status Load(const std::string& path);
 // Gives the library back to SDL; does nothing when none is loaded.
 void Unload();
 bool IsLoaded();

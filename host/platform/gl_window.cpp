@@ -32,27 +32,25 @@ int Attribute(SDL_GLattr attribute) {
 
 }  // namespace
 
-std::unique_ptr<GLWindow> GLWindow::Create(const std::string& title, int32_t width, int32_t height,
-                                           const PixelFormatRequest& format, std::string& error) {
+Result<std::unique_ptr<GLWindow>> GLWindow::Create(const std::string& title, int32_t width,
+                                                   int32_t height,
+                                                   const PixelFormatRequest& format) {
   SetAttributes(format);
   SDL_Window* window =
       SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-  if (!window) {
-    error = SDL_GetError();
-    return nullptr;
-  }
+  if (!window) return Status::Failure(SDL_GetError());
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
-    error = SDL_GetError();
+    Status failure = Status::Failure(SDL_GetError());
     SDL_DestroyWindow(window);
-    return nullptr;
+    return failure;
   }
   if (SDL_GL_MakeCurrent(window, context) != 0) {
-    error = SDL_GetError();
+    Status failure = Status::Failure(SDL_GetError());
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
-    return nullptr;
+    return failure;
   }
   return std::unique_ptr<GLWindow>(new GLWindow(window, context));
 }
@@ -84,8 +82,9 @@ uint32_t GLWindow::Id() const {
   return SDL_GetWindowID(AsWindow(window_));
 }
 
-bool GLWindow::SetSwapInterval(int32_t interval) {
-  return SDL_GL_SetSwapInterval(interval) == 0;
+Status GLWindow::SetSwapInterval(int32_t interval) {
+  if (SDL_GL_SetSwapInterval(interval) != 0) return Status::Failure(SDL_GetError());
+  return Status();
 }
 
 int32_t GLWindow::SwapInterval() const {
@@ -96,25 +95,21 @@ void GLWindow::Swap() {
   SDL_GL_SwapWindow(AsWindow(window_));
 }
 
-bool GLWindow::EnterFullscreen(const DisplayMode& mode, std::string& error) {
+Status GLWindow::EnterFullscreen(const DisplayMode& mode) {
   SDL_DisplayMode wanted{};
   wanted.w = mode.width;
   wanted.h = mode.height;
   wanted.refresh_rate = mode.refresh_rate;
   SDL_DisplayMode closest{};
-  if (!SDL_GetClosestDisplayMode(0, &wanted, &closest)) {
-    error = SDL_GetError();
-    return false;
-  }
+  if (!SDL_GetClosestDisplayMode(0, &wanted, &closest)) return Status::Failure(SDL_GetError());
   if (mode.refresh_rate == 0) closest.refresh_rate = 0;
   SDL_Window* window = AsWindow(window_);
   if (SDL_SetWindowDisplayMode(window, &closest) != 0 ||
       SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
-    error = SDL_GetError();
-    return false;
+    return Status::Failure(SDL_GetError());
   }
   g_fullscreen_window = window;
-  return true;
+  return Status();
 }
 
 void GLWindow::LeaveFullscreen() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "host/platform/status.h"
 #include "host/platform/video_display.h"
 
 namespace platform {
@@ -25,9 +26,9 @@ struct PixelFormatDescription {
 class GLWindow {
  public:
   // A window of the given client size with a current OpenGL context of the
-  // requested format; null with the reason when the system has none.
-  static std::unique_ptr<GLWindow> Create(const std::string& title, int32_t width, int32_t height,
-                                          const PixelFormatRequest& format, std::string& error);
+  // requested format; a failure when the system has none.
+  static Result<std::unique_ptr<GLWindow>> Create(const std::string& title, int32_t width,
+                                                  int32_t height, const PixelFormatRequest& format);
   ~GLWindow();
   GLWindow(const GLWindow&) = delete;
   GLWindow& operator=(const GLWindow&) = delete;
@@ -38,12 +39,12 @@ class GLWindow {
   uint32_t Id() const;
 
   // Vertical sync: set, and read back what the driver keeps.
-  bool SetSwapInterval(int32_t interval);
+  Status SetSwapInterval(int32_t interval);
   int32_t SwapInterval() const;
   void Swap();
 
-  // Real full screen in the given mode; false with the reason when refused.
-  bool EnterFullscreen(const DisplayMode& mode, std::string& error);
+  // Real full screen in the given mode.
+  Status EnterFullscreen(const DisplayMode& mode);
   void LeaveFullscreen();
   bool IsFullscreen() const;
 

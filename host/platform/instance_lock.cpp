@@ -21,6 +21,10 @@ bool IsUsableDirectory(const char* dir) {
   return access(dir, W_OK | X_OK) == 0;
 }
 
+Status LockFileFailure(const std::string& path, int code) {
+  return Status::Failure(code, "\"" + path + "\": " + SystemErrorText(code));
+}
+
 }  // namespace
 
 std::string InstanceLock::LockFilePath(const std::string& name) {
@@ -31,18 +35,13 @@ std::string InstanceLock::LockFilePath(const std::string& name) {
   return dir + name;
 }
 
-std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& name,
-                                                       std::string& error) {
-  error.clear();
+Result<std::unique_ptr<InstanceLock>> InstanceLock::TryAcquire(const std::string& name) {
   const std::string path = LockFilePath(name);
   int fd;
   do {
     fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    error = "\"" + path + "\": " + SystemErrorText(errno);
-    return nullptr;
-  }
+  if (fd < 0) return LockFileFailure(path, errno);
   // flock locks belong to the open file description: a second open of the
   // same file, even in this process, does not get the lock, and the kernel
   // drops it when the owner dies. The file itself stays; it is never
@@ -52,10 +51,11 @@ std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& name,
     rc = flock(fd, LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
-    // Held by another process is the one failure that is not an error.
-    if (errno != EWOULDBLOCK) error = "\"" + path + "\": " + SystemErrorText(errno);
+    const int err = errno;
     close(fd);
-    return nullptr;
+    // Held by another process is the one failure that is not an error.
+    if (err == EWOULDBLOCK) return std::unique_ptr<InstanceLock>();
+    return LockFileFailure(path, err);
   }
   return std::unique_ptr<InstanceLock>(new InstanceLock(fd));
 }

@@ -4,16 +4,18 @@
 #include <memory>
 #include <string>
 
+#include "host/platform/status.h"
+
 namespace platform {
 
 class InstanceLock {
  public:
   // Tries to take the lock called name without waiting. A lock whose owner
-  // died is free. Returns null when another living process holds it, with
-  // error empty, or when the lock file cannot be opened or locked (a
-  // directory in the way, another user's file), with error naming the
-  // file and the system's reason.
-  static std::unique_ptr<InstanceLock> TryAcquire(const std::string& name, std::string& error);
+  // died is free. Gives null, and no failure, when another living process
+  // holds it. A lock file that cannot be opened or locked (a directory in
+  // the way, another user's file) is a failure whose text names the file
+  // and the system's reason.
+  static Result<std::unique_ptr<InstanceLock>> TryAcquire(const std::string& name);
   ~InstanceLock();  // releases
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;

@@ -70,14 +70,14 @@ void SetReplacingFileFaultHook(std::function<int()> hook) {
   FaultHook() = std::move(hook);
 }
 
-int TReplacingFile::Create(const std::string& path) {
+Status TReplacingFile::Create(const std::string& path) {
   Abandon();
   std::string target;
-  if (int err = ResolveTarget(path, target)) return err;
-  if (int err = InjectedFault()) return err;
+  if (int err = ResolveTarget(path, target)) return Status::FromCode(err);
+  if (int err = InjectedFault()) return Status::FromCode(err);
   std::string temp = target + ".tmpXXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
+  if (fd < 0) return Status::FromCode(errno);
   fd_ = fd;
   temp_path_ = std::move(temp);
   target_path_ = std::move(target);
@@ -86,9 +86,9 @@ int TReplacingFile::Create(const std::string& path) {
   replaced_left_ = -1;
   replaced_at_ = 0;
   // mkostemp makes the file private.
-  if (int err = InjectedFault()) return err;
-  if (fchmod(fd_, ModeFor(target_path_)) != 0) return errno;
-  return 0;
+  if (int err = InjectedFault()) return Status::FromCode(err);
+  if (fchmod(fd_, ModeFor(target_path_)) != 0) return Status::FromCode(errno);
+  return Status();
 }
 
 int TReplacingFile::WriteOut(const char* data, size_t n) {
@@ -127,55 +127,55 @@ void TReplacingFile::AppendInPlace(size_t n) {
   length_ += static_cast<int64_t>(n);
 }
 
-int TReplacingFile::Append(const void* data, size_t n) {
-  if (n == 0) return 0;  // an empty piece may come without any buffer
+Status TReplacingFile::Append(const void* data, size_t n) {
+  if (n == 0) return Status();  // an empty piece may come without any buffer
   if (Space(n) == nullptr) {
-    if (int err = Flush()) return err;
+    if (int err = Flush()) return Status::FromCode(err);
     if (n > kGatherBytes) {
       length_ += static_cast<int64_t>(n);
-      return WriteOut(static_cast<const char*>(data), n);
+      return Status::FromCode(WriteOut(static_cast<const char*>(data), n));
     }
   }
   std::memcpy(Space(n), data, n);
   AppendInPlace(n);
-  return 0;
+  return Status();
 }
 
-int TReplacingFile::Overwrite(int64_t offset, const void* data, size_t n) {
-  if (int err = Flush()) return err;
+Status TReplacingFile::Overwrite(int64_t offset, const void* data, size_t n) {
+  if (int err = Flush()) return Status::FromCode(err);
   const char* bytes = static_cast<const char*>(data);
   while (n > 0) {
-    if (int err = InjectedFault()) return err;
+    if (int err = InjectedFault()) return Status::FromCode(err);
     const ssize_t written = pwrite(fd_, bytes, n, offset);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      return Status::FromCode(errno);
     }
     bytes += written;
     n -= static_cast<size_t>(written);
     offset += written;
   }
-  return 0;
+  return Status();
 }
 
-int TReplacingFile::Commit(TDurability durability) {
-  if (int err = Flush()) return err;
-  if (int err = InjectedFault()) return err;
-  if (durability == TDurability::Flushed && fsync(fd_) != 0) return errno;
-  if (int err = InjectedFault()) return err;
+Status TReplacingFile::Commit(TDurability durability) {
+  if (int err = Flush()) return Status::FromCode(err);
+  if (int err = InjectedFault()) return Status::FromCode(err);
+  if (durability == TDurability::Flushed && fsync(fd_) != 0) return Status::FromCode(errno);
+  if (int err = InjectedFault()) return Status::FromCode(err);
   CloseReplaced();
   const int closed = close(fd_);
   fd_ = -1;
-  if (closed != 0) return errno;
-  if (int err = InjectedFault()) return err;
-  if (rename(temp_path_.c_str(), target_path_.c_str()) != 0) return errno;
+  if (closed != 0) return Status::FromCode(errno);
+  if (int err = InjectedFault()) return Status::FromCode(err);
+  if (rename(temp_path_.c_str(), target_path_.c_str()) != 0) return Status::FromCode(errno);
   temp_path_.clear();
   // Only this process writes here (the instance lock), and only one writer
   // at a time replaces a file: what is left under its temporary names now
   // belongs to a writer that was killed.
   RemoveStaleTemporaries(target_path_);
   if (durability == TDurability::Flushed) SyncDirectory(DirectoryOf(target_path_));
-  return 0;
+  return Status();
 }
 
 bool TReplacingFile::ShedReplaced(size_t n) {

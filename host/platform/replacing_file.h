@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "host/platform/status.h"
+
 namespace platform {
 
 // Whether a replaced file must be on the disk before it takes the old
@@ -23,26 +25,25 @@ class TReplacingFile {
   TReplacingFile(const TReplacingFile&) = delete;
   TReplacingFile& operator=(const TReplacingFile&) = delete;
 
-  // Each returns 0 or the errno value of the failed call; since small
-  // appends are gathered, a write failure may show at a later call. After
-  // a failure the temporary file is still there until Abandon or the
-  // destructor.
+  // Since small appends are gathered, a write failure may show at a later
+  // call. After a failure the temporary file is still there until Abandon
+  // or the destructor.
 
   // Starts a temporary file next to path. An existing file keeps its
   // permission bits; a symbolic link stays a link and its target is
   // replaced.
-  int Create(const std::string& path);
-  int Append(const void* data, size_t n);
+  Status Create(const std::string& path);
+  Status Append(const void* data, size_t n);
   // Room for n bytes at the end of the gathered appends, to be filled in
   // place; null when less is left.
   char* Space(size_t n);
   // Appends the first n bytes of the room Space gave.
   void AppendInPlace(size_t n);
   // Rewrites bytes already written.
-  int Overwrite(int64_t offset, const void* data, size_t n);
+  Status Overwrite(int64_t offset, const void* data, size_t n);
   // Flushes the data to the disk (unless told otherwise) and renames the
   // file over path.
-  int Commit(TDurability durability = TDurability::Flushed);
+  Status Commit(TDurability durability = TDurability::Flushed);
   // Closes and removes the temporary file; nothing happens to path.
   void Abandon();
 

@@ -3,10 +3,11 @@
 
 #include <string>
 
+#include "host/platform/status.h"
+
 namespace platform {
 
-// Starts xdg-open on target without waiting for it; false when it could
-// not be started.
-bool OpenWithShell(const std::string& target);
+// Starts xdg-open on target without waiting for it.
+Status OpenWithShell(const std::string& target);
 
 }  // namespace platform

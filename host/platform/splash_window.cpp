@@ -19,9 +19,9 @@ SDL_Window* AsWindow(void* window) {
 
 }  // namespace
 
-std::unique_ptr<SplashBitmap> SplashBitmap::Load(const std::string& path) {
+Result<std::unique_ptr<SplashBitmap>> SplashBitmap::Load(const std::string& path) {
   SDL_Surface* surface = SDL_LoadBMP(path.c_str());
-  if (!surface) return nullptr;
+  if (!surface) return Status::Failure(SDL_GetError());
   return std::unique_ptr<SplashBitmap>(new SplashBitmap(surface));
 }
 
@@ -37,9 +37,8 @@ int32_t SplashBitmap::Height() const {
   return AsSurface(surface_)->h;
 }
 
-std::unique_ptr<SplashWindow> SplashWindow::Show(std::unique_ptr<SplashBitmap> bitmap, int32_t x,
-                                                 int32_t y, uint32_t settle_ms,
-                                                 std::string& error) {
+Result<std::unique_ptr<SplashWindow>> SplashWindow::Show(std::unique_ptr<SplashBitmap> bitmap,
+                                                         int32_t x, int32_t y, uint32_t settle_ms) {
   // The splash must not steal the focus from whatever the user is doing,
   // nor pull in OpenGL for its window surface.
   SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
@@ -47,10 +46,7 @@ std::unique_ptr<SplashWindow> SplashWindow::Show(std::unique_ptr<SplashBitmap> b
   SDL_Window* window =
       SDL_CreateWindow("ZOK", x, y, bitmap->Width(), bitmap->Height(),
                        SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
-  if (!window) {
-    error = SDL_GetError();
-    return nullptr;
-  }
+  if (!window) return Status::Failure(SDL_GetError());
   std::unique_ptr<SplashWindow> splash(new SplashWindow(window, std::move(bitmap)));
   // The window manager maps the window asynchronously: keep it painted
   // until it has settled. Events stay queued for the host's own loop.

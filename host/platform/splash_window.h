@@ -7,12 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "host/platform/status.h"
+
 namespace platform {
 
 class SplashBitmap {
  public:
-  // A BMP file; null when it cannot be read.
-  static std::unique_ptr<SplashBitmap> Load(const std::string& path);
+  // A BMP file.
+  static Result<std::unique_ptr<SplashBitmap>> Load(const std::string& path);
   ~SplashBitmap();
   SplashBitmap(const SplashBitmap&) = delete;
   SplashBitmap& operator=(const SplashBitmap&) = delete;
@@ -29,11 +31,11 @@ class SplashBitmap {
 class SplashWindow {
  public:
   // Shows the bitmap with its top left corner at (x, y) on the screen and
-  // keeps drawing it while the window settles, for settle_ms. Null with
-  // the reason when the system gives no such window. Needs the video
-  // subsystem (InitVideo).
-  static std::unique_ptr<SplashWindow> Show(std::unique_ptr<SplashBitmap> bitmap, int32_t x,
-                                            int32_t y, uint32_t settle_ms, std::string& error);
+  // keeps drawing it while the window settles, for settle_ms. A failure
+  // when the system gives no such window. Needs the video subsystem
+  // (InitVideo).
+  static Result<std::unique_ptr<SplashWindow>> Show(std::unique_ptr<SplashBitmap> bitmap, int32_t x,
+                                                    int32_t y, uint32_t settle_ms);
   ~SplashWindow();
   SplashWindow(const SplashWindow&) = delete;
   SplashWindow& operator=(const SplashWindow&) = delete;

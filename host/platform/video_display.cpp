@@ -16,11 +16,10 @@ DisplayMode FromSdl(const SDL_DisplayMode& mode) {
 
 }  // namespace
 
-bool InitVideo(std::string& error) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-  error = SDL_GetError();
-  return false;
+Status InitVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return Status();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return Status();
+  return Status::Failure(SDL_GetError());
 }
 
 void QuitVideo() {

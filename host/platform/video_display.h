@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/platform/status.h"
+
 namespace platform {
 
 struct DisplayMode {
@@ -14,8 +16,8 @@ struct DisplayMode {
   int32_t refresh_rate = 0;  // Hz, 0 when the system reports none
 };
 
-// Starts SDL's video subsystem (idempotent); false with the reason.
-bool InitVideo(std::string& error);
+// Starts SDL's video subsystem (idempotent).
+Status InitVideo();
 void QuitVideo();
 bool VideoInitialized();
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # How start-up failures end the host: a missing own INI before anything
-# else exists, and a failure in the second stage with its full report.
+# else exists, a lock file or a starting folder it cannot use, and a
+# failure in the second stage with its full report.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 make_tree "$1"
@@ -50,6 +51,15 @@ code=0
 grep -qF "Cannot open the lock file that keeps a second host from running, \"$XDG_RUNTIME_DIR/SingleInstancEMutexzokhost\": Is a directory" lock.err ||
   fail "lock: $(cat lock.err)"
 rmdir "$XDG_RUNTIME_DIR/SingleInstancEMutexzokhost"
+
+# Started from a folder that has since been removed, the host cannot tell
+# where relative module paths begin: it says so rather than guess.
+mkdir gone
+code=0
+(cd gone && rmdir ../gone && "$tree/zokhost" 2>"$tree/gone.err") || code=$?
+[ "$code" = 1 ] || fail "removed folder: exit code $code, expected 1"
+grep -qF "Cannot tell the directory the host was started in: No such file or directory" gone.err ||
+  fail "removed folder: $(cat gone.err)"
 
 # A configuration file that cannot be read fails the second stage: the
 # report names the failed start first and the cause below it.

@@ -65,6 +65,35 @@ TEST_F(HotReload, ARebuiltLibraryReplacesTheRunningOneAndKeepsABackup) {
   EXPECT_EQ(Count("init"), 2);
 }
 
+// A copy folder that has gone is made again; a file in its way fails the
+// reload, which leaves the module out of service.
+struct CopyFolderCase {
+  const char* name;
+  bool file_in_the_way;
+};
+
+class HotReloadCopyFolder : public HotReload, public testing::WithParamInterface<CopyFolderCase> {};
+
+TEST_P(HotReloadCopyFolder, IsMadeAgainUnlessAFileIsInTheWay) {
+  const CopyFolderCase& c = GetParam();
+  TModule& module = Start();
+  ASSERT_TRUE(module.InService()) << Console();
+  std::filesystem::remove_all(tree_ / "copies");
+  if (c.file_in_the_way) tree_.Write("copies", "a file where the folder should be");
+  Rebuild("zok_test_module_host_0_13_9999.so");
+  CheckTwice(module);
+  EXPECT_EQ(module.InService(), !c.file_in_the_way) << Console();
+  EXPECT_EQ(ConsoleHas(MI_CANNOT_COPY_MODULE_DLL,
+                       {tree_ / "modules/zok_test_module.so", tree_ / "copies/zok_test_module.so"}),
+            c.file_in_the_way)
+      << Console();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HotReloadCopyFolder,
+                         testing::Values(CopyFolderCase{"gone", false},
+                                         CopyFolderCase{"file_in_the_way", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(HotReload, AFileStillBeingWrittenIsRetriedUntilComplete) {
   TModule& module = Start();
   const std::string library = tree_.Read("modules/zok_test_module.so");

@@ -90,6 +90,8 @@ TEST_F(ModulePaths, UnwritableCopyDirectory) {
   EXPECT_TRUE(ConsoleHas(MI_CANNOT_COPY_MODULE_DLL, {tree_ / "modules/zok_test_module.so",
                                                      tree_ / "copies/zok_test_module.so"}))
       << Console();
+  // The reason is the folder's, which could not be made.
+  EXPECT_NE(Console().find("File exists"), std::string::npos) << Console();
 }
 
 TEST_F(ModulePaths, WithoutAModuleOnlySpaceAndEscapeMeanSomething) {

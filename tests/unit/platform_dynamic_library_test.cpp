@@ -21,9 +21,9 @@ using AnswerFn = int (*)();
 
 TEST(PlatformDynamicLibrary, OpensResolvesAndCloses) {
   ASSERT_FALSE(DynamicLibrary::IsMapped(kPlainLib)) << "loaded before the test";
-  std::string error;
-  auto lib = DynamicLibrary::Open(kPlainLib, error);
-  ASSERT_NE(lib, nullptr) << error;
+  auto opened = DynamicLibrary::Open(kPlainLib);
+  auto& lib = opened.Value();
+  ASSERT_NE(lib, nullptr) << opened.Error().Text();
   EXPECT_EQ(lib->Path(), kPlainLib);
 
   auto answer = reinterpret_cast<AnswerFn>(lib->Resolve("zok_plainlib_answer"));
@@ -35,27 +35,29 @@ TEST(PlatformDynamicLibrary, OpensResolvesAndCloses) {
   // IsMapped must not keep the library alive by itself.
   EXPECT_TRUE(DynamicLibrary::IsMapped(kPlainLib));
 
-  EXPECT_TRUE(lib->Close(error)) << error;
+  const platform::Status closed = lib->Close();
+  EXPECT_TRUE(closed.Ok()) << closed.Text();
   EXPECT_FALSE(DynamicLibrary::IsMapped(kPlainLib));
   EXPECT_EQ(lib->Resolve("zok_plainlib_answer"), nullptr);
-  EXPECT_TRUE(lib->Close(error)) << "closing twice is harmless";
+  EXPECT_TRUE(lib->Close().Ok()) << "closing twice is harmless";
 }
 
 TEST(PlatformDynamicLibrary, DestructorUnloads) {
-  std::string error;
-  auto lib = DynamicLibrary::Open(kPlainLib, error);
-  ASSERT_NE(lib, nullptr) << error;
+  auto opened = DynamicLibrary::Open(kPlainLib);
+  auto& lib = opened.Value();
+  ASSERT_NE(lib, nullptr) << opened.Error().Text();
   EXPECT_TRUE(DynamicLibrary::IsMapped(kPlainLib));
   lib.reset();
   EXPECT_FALSE(DynamicLibrary::IsMapped(kPlainLib));
 }
 
 TEST(PlatformDynamicLibrary, TwoHandlesKeepTheLibraryUntilBothClose) {
-  std::string error;
-  auto first = DynamicLibrary::Open(kPlainLib, error);
-  auto second = DynamicLibrary::Open(kPlainLib, error);
-  ASSERT_NE(first, nullptr) << error;
-  ASSERT_NE(second, nullptr) << error;
+  auto first_opened = DynamicLibrary::Open(kPlainLib);
+  auto second_opened = DynamicLibrary::Open(kPlainLib);
+  auto& first = first_opened.Value();
+  auto& second = second_opened.Value();
+  ASSERT_NE(first, nullptr) << first_opened.Error().Text();
+  ASSERT_NE(second, nullptr) << second_opened.Error().Text();
   first.reset();
   EXPECT_TRUE(DynamicLibrary::IsMapped(kPlainLib));
   EXPECT_NE(second->Resolve("zok_plainlib_answer"), nullptr);
@@ -65,9 +67,10 @@ TEST(PlatformDynamicLibrary, TwoHandlesKeepTheLibraryUntilBothClose) {
 
 TEST(PlatformDynamicLibrary, MissingFileGivesNullAndLoaderText) {
   const std::string missing = "/nonexistent-zok-dir/libzok_missing.so";
-  std::string error;
-  auto lib = DynamicLibrary::Open(missing, error);
-  EXPECT_EQ(lib, nullptr);
+  auto lib = DynamicLibrary::Open(missing);
+  EXPECT_EQ(lib.Value(), nullptr);
+  EXPECT_FALSE(lib.Ok());
+  const std::string& error = lib.Error().Text();
   EXPECT_FALSE(error.empty());
   EXPECT_THAT(error, testing::HasSubstr("libzok_missing.so"));
   EXPECT_FALSE(DynamicLibrary::IsMapped(missing));
@@ -81,10 +84,10 @@ TEST(PlatformDynamicLibrary, NonLibraryFileGivesNullAndLoaderText) {
   ASSERT_EQ(write(fd, text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
   close(fd);
 
-  std::string error;
-  auto lib = DynamicLibrary::Open(path, error);
-  EXPECT_EQ(lib, nullptr);
-  EXPECT_FALSE(error.empty());
+  auto lib = DynamicLibrary::Open(path);
+  EXPECT_EQ(lib.Value(), nullptr);
+  EXPECT_FALSE(lib.Ok());
+  EXPECT_FALSE(lib.Error().Text().empty());
   EXPECT_FALSE(DynamicLibrary::IsMapped(path));
   unlink(path);
 }

@@ -19,6 +19,12 @@ namespace {
 
 namespace pf = platform;
 
+// Passes for a success and shows the system's text for a failure.
+testing::AssertionResult Succeeded(const pf::Status& status) {
+  if (status.Ok()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << status.Text();
+}
+
 // A fresh temporary directory per test, removed afterwards; the working
 // directory is restored too.
 class PlatformFiles : public testing::Test {
@@ -52,9 +58,9 @@ class PlatformFiles : public testing::Test {
   }
   void MakeDir(const std::string& name) const { ASSERT_EQ(mkdir(Path(name).c_str(), 0755), 0); }
   std::vector<std::string> List() const {
-    std::vector<std::string> names;
-    EXPECT_TRUE(pf::ListDirectory(dir_, names));
-    return names;
+    pf::Result<std::vector<std::string>> names = pf::ListDirectory(dir_);
+    EXPECT_TRUE(Succeeded(names.Error()));
+    return names.Value();
   }
 
   std::string dir_;
@@ -106,44 +112,33 @@ TEST_F(PlatformFiles, FailuresGiveTheSystemText) {
   const std::string kMissing = "No such file or directory";
   struct Case {
     const char* what;
-    std::function<bool(std::string&)> call;
+    std::function<pf::Status()> call;
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"delete missing", [&](std::string& e) { return pf::DeleteFile(Path("missing"), e); },
-       kMissing},
-      {"delete directory", [&](std::string& e) { return pf::DeleteFile(Path("sub"), e); },
+      {"delete missing", [&] { return pf::DeleteFile(Path("missing")); }, kMissing},
+      {"delete directory", [&] { return pf::DeleteFile(Path("sub")); }, "Is a directory"},
+      {"rename missing", [&] { return pf::RenameOver(Path("missing"), Path("to")); }, kMissing},
+      {"rename file over directory", [&] { return pf::RenameOver(Path("file.txt"), Path("sub")); },
        "Is a directory"},
-      {"rename missing",
-       [&](std::string& e) { return pf::RenameOver(Path("missing"), Path("to"), e); }, kMissing},
-      {"rename file over directory",
-       [&](std::string& e) { return pf::RenameOver(Path("file.txt"), Path("sub"), e); },
-       "Is a directory"},
-      {"copy missing", [&](std::string& e) { return pf::CopyFile(Path("missing"), Path("to"), e); },
-       kMissing},
-      {"copy directory", [&](std::string& e) { return pf::CopyFile(Path("sub"), Path("to"), e); },
-       "Is a directory"},
+      {"copy missing", [&] { return pf::CopyFile(Path("missing"), Path("to")); }, kMissing},
+      {"copy directory", [&] { return pf::CopyFile(Path("sub"), Path("to")); }, "Is a directory"},
       {"copy into missing directory",
-       [&](std::string& e) { return pf::CopyFile(Path("file.txt"), Path("nodir/to"), e); },
-       kMissing},
-      {"mkdir through a file",
-       [&](std::string& e) { return pf::MakeDirectories(Path("file.txt/below"), e); },
+       [&] { return pf::CopyFile(Path("file.txt"), Path("nodir/to")); }, kMissing},
+      {"mkdir through a file", [&] { return pf::MakeDirectories(Path("file.txt/below")); },
        "Not a directory"},
-      {"mkdir over a file",
-       [&](std::string& e) { return pf::MakeDirectories(Path("file.txt"), e); }, "File exists"},
-      {"mkdir over a file, trailing slash",
-       [&](std::string& e) { return pf::MakeDirectories(Path("file.txt/"), e); }, "File exists"},
-      {"mkdir empty", [&](std::string& e) { return pf::MakeDirectories("", e); }, kMissing},
-      {"chdir missing", [&](std::string& e) { return pf::ChangeDirectory(Path("missing"), e); },
-       kMissing},
-      {"chdir to a file", [&](std::string& e) { return pf::ChangeDirectory(Path("file.txt"), e); },
-       "Not a directory"},
+      {"mkdir over a file", [&] { return pf::MakeDirectories(Path("file.txt")); }, "File exists"},
+      {"mkdir over a file, trailing slash", [&] { return pf::MakeDirectories(Path("file.txt/")); },
+       "File exists"},
+      {"mkdir empty", [&] { return pf::MakeDirectories(""); }, kMissing},
+      {"chdir missing", [&] { return pf::ChangeDirectory(Path("missing")); }, kMissing},
+      {"chdir to a file", [&] { return pf::ChangeDirectory(Path("file.txt")); }, "Not a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string error;
-    EXPECT_FALSE(c.call(error));
-    EXPECT_EQ(error, c.text);
+    const pf::Status status = c.call();
+    EXPECT_FALSE(status.Ok());
+    EXPECT_EQ(status.Text(), c.text);
   }
   // Nothing was left behind by the failed operations.
   EXPECT_EQ(List(), (std::vector<std::string>{"file.txt", "sub"}));
@@ -151,16 +146,14 @@ TEST_F(PlatformFiles, FailuresGiveTheSystemText) {
 
 TEST_F(PlatformFiles, DeleteFileRemovesIt) {
   Write("victim", "x");
-  std::string error;
-  EXPECT_TRUE(pf::DeleteFile(Path("victim"), error)) << error;
+  EXPECT_TRUE(Succeeded(pf::DeleteFile(Path("victim"))));
   EXPECT_FALSE(pf::FileExists(Path("victim")));
 }
 
 TEST_F(PlatformFiles, RenameOverReplacesTheTarget) {
   Write("from", "new");
   Write("to", "old content");
-  std::string error;
-  EXPECT_TRUE(pf::RenameOver(Path("from"), Path("to"), error)) << error;
+  EXPECT_TRUE(Succeeded(pf::RenameOver(Path("from"), Path("to"))));
   EXPECT_FALSE(pf::FileExists(Path("from")));
   EXPECT_EQ(Read("to"), "new");
 }
@@ -182,8 +175,7 @@ TEST_F(PlatformFiles, CopyFileCopiesBytesAndPermissions) {
       Write("copy.so", "stale and longer than nothing");
       ASSERT_EQ(chmod(Path("copy.so").c_str(), 0600), 0);
     }
-    std::string error;
-    EXPECT_TRUE(pf::CopyFile(Path("source.so"), Path("copy.so"), error)) << error;
+    EXPECT_TRUE(Succeeded(pf::CopyFile(Path("source.so"), Path("copy.so"))));
     EXPECT_EQ(Read("copy.so"), content);
     struct stat st;
     ASSERT_EQ(stat(Path("copy.so").c_str(), &st), 0);
@@ -201,8 +193,7 @@ TEST_F(PlatformFiles, CopyFileRemovesTemporariesOfEarlierCopiesThatWereKilled) {
   const std::vector<std::string> kept = {"copy.so.tmp", "copy.so.tmpTooLong1",
                                          "other.so.tmpAb3dE9"};
   for (const std::string& name : kept) Write(name, "not ours");
-  std::string error;
-  ASSERT_TRUE(pf::CopyFile(Path("source.so"), Path("copy.so"), error)) << error;
+  ASSERT_TRUE(Succeeded(pf::CopyFile(Path("source.so"), Path("copy.so"))));
   std::vector<std::string> expected = kept;
   expected.insert(expected.end(), {"copy.so", "source.so"});
   std::sort(expected.begin(), expected.end());
@@ -213,8 +204,7 @@ TEST_F(PlatformFiles, CopyFileRemovesTemporariesOfEarlierCopiesThatWereKilled) {
 
 TEST_F(PlatformFiles, CopyFileOfEmptyFile) {
   Write("empty", "");
-  std::string error;
-  EXPECT_TRUE(pf::CopyFile(Path("empty"), Path("copy"), error)) << error;
+  EXPECT_TRUE(Succeeded(pf::CopyFile(Path("empty"), Path("copy"))));
   EXPECT_EQ(pf::FileSize(Path("copy")), 0);
 }
 
@@ -235,53 +225,67 @@ TEST_F(PlatformFiles, MakeDirectoriesLikeMkdirP) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    std::string error;
-    EXPECT_TRUE(pf::MakeDirectories(Path(c.path), error)) << error;
+    EXPECT_TRUE(Succeeded(pf::MakeDirectories(Path(c.path))));
     EXPECT_TRUE(pf::IsDirectory(Path(c.check)));
   }
-  std::string error;
-  EXPECT_TRUE(pf::MakeDirectories("/", error)) << error;
-  EXPECT_TRUE(pf::MakeDirectories(dir_, error)) << error;
+  EXPECT_TRUE(Succeeded(pf::MakeDirectories("/")));
+  EXPECT_TRUE(Succeeded(pf::MakeDirectories(dir_)));
 }
 
 TEST_F(PlatformFiles, MakeDirectoriesRelativeToCurrentDirectory) {
-  std::string error;
-  ASSERT_TRUE(pf::ChangeDirectory(dir_, error)) << error;
-  EXPECT_TRUE(pf::MakeDirectories("rel/ative", error)) << error;
+  ASSERT_TRUE(Succeeded(pf::ChangeDirectory(dir_)));
+  EXPECT_TRUE(Succeeded(pf::MakeDirectories("rel/ative")));
   EXPECT_TRUE(pf::IsDirectory(Path("rel/ative")));
 }
 
 TEST_F(PlatformFiles, ListDirectory) {
-  std::vector<std::string> names = {"stale"};
-  EXPECT_TRUE(pf::ListDirectory(dir_, names));
-  EXPECT_TRUE(names.empty());
+  pf::Result<std::vector<std::string>> names = pf::ListDirectory(dir_);
+  EXPECT_TRUE(Succeeded(names.Error()));
+  EXPECT_TRUE(names.Value().empty());
 
   Write("b.txt", "");
   Write(".hidden", "");
   MakeDir("a_dir");
   Write("a_dir/inner", "");
-  EXPECT_TRUE(pf::ListDirectory(dir_, names));
-  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "a_dir", "b.txt"}));
-  EXPECT_TRUE(pf::ListDirectory(dir_ + "/", names));
-  EXPECT_EQ(names.size(), 3u);
+  names = pf::ListDirectory(dir_);
+  EXPECT_TRUE(Succeeded(names.Error()));
+  EXPECT_EQ(names.Value(), (std::vector<std::string>{".hidden", "a_dir", "b.txt"}));
+  names = pf::ListDirectory(dir_ + "/");
+  EXPECT_TRUE(Succeeded(names.Error()));
+  EXPECT_EQ(names.Value().size(), 3u);
 
-  EXPECT_FALSE(pf::ListDirectory(Path("missing"), names));
-  EXPECT_FALSE(pf::ListDirectory(Path("b.txt"), names));
+  names = pf::ListDirectory(Path("missing"));
+  EXPECT_FALSE(names.Ok());
+  EXPECT_EQ(names.Error().Text(), "No such file or directory");
+  names = pf::ListDirectory(Path("b.txt"));
+  EXPECT_FALSE(names.Ok());
+  EXPECT_EQ(names.Error().Text(), "Not a directory");
 }
 
 TEST_F(PlatformFiles, CurrentAndChangeDirectory) {
-  std::string error;
-  ASSERT_TRUE(pf::ChangeDirectory(dir_, error)) << error;
-  EXPECT_EQ(pf::CurrentDirectory(), dir_ + "/");
+  ASSERT_TRUE(Succeeded(pf::ChangeDirectory(dir_)));
+  EXPECT_EQ(pf::CurrentDirectory().Value(), dir_ + "/");
   MakeDir("sub");
-  ASSERT_TRUE(pf::ChangeDirectory("sub", error)) << error;
-  EXPECT_EQ(pf::CurrentDirectory(), dir_ + "/sub/");
-  ASSERT_TRUE(pf::ChangeDirectory("/", error)) << error;
-  EXPECT_EQ(pf::CurrentDirectory(), "/");
+  ASSERT_TRUE(Succeeded(pf::ChangeDirectory("sub")));
+  EXPECT_EQ(pf::CurrentDirectory().Value(), dir_ + "/sub/");
+  ASSERT_TRUE(Succeeded(pf::ChangeDirectory("/")));
+  EXPECT_EQ(pf::CurrentDirectory().Value(), "/");
+}
+
+// A directory removed while it is the current one has no name to give.
+TEST_F(PlatformFiles, CurrentDirectoryThatWasRemovedIsAFailure) {
+  MakeDir("gone");
+  ASSERT_TRUE(Succeeded(pf::ChangeDirectory(Path("gone"))));
+  ASSERT_EQ(rmdir(Path("gone").c_str()), 0);
+  const pf::Result<std::string> current = pf::CurrentDirectory();
+  EXPECT_FALSE(current.Ok());
+  EXPECT_TRUE(current.Error().IsMissing()) << current.Error().Text();
 }
 
 TEST_F(PlatformFiles, OwnExecutablePath) {
-  const std::string exe = pf::OwnExecutablePath();
+  const pf::Result<std::string> own = pf::OwnExecutablePath();
+  ASSERT_TRUE(Succeeded(own.Error()));
+  const std::string& exe = own.Value();
   ASSERT_FALSE(exe.empty());
   EXPECT_EQ(exe.front(), '/');
   EXPECT_TRUE(pf::IsRegularFile(exe));

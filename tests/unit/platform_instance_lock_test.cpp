@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "host/platform/instance_lock.h"
 #include "support/scoped_env.h"
@@ -26,44 +28,55 @@ class PlatformInstanceLock : public testing::Test {
   void TearDown() override { unlink(path_.c_str()); }
 
   std::string name_;
+  // The lock, or null when another holds it; a failure fails the test.
+  std::unique_ptr<InstanceLock> TryAcquire(const std::string& name) {
+    platform::Result<std::unique_ptr<InstanceLock>> lock = InstanceLock::TryAcquire(name);
+    EXPECT_TRUE(lock.Ok()) << "a held lock is no error: " << lock.Error().Text();
+    return std::move(lock).Value();
+  }
+
   std::string path_;
-  std::string error_;
 };
 
 TEST_F(PlatformInstanceLock, SecondAcquireInSameProcessFails) {
-  auto first = InstanceLock::TryAcquire(name_, error_);
+  auto first = TryAcquire(name_);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(InstanceLock::TryAcquire(name_, error_), nullptr);
-  EXPECT_EQ(InstanceLock::TryAcquire(name_, error_), nullptr);
-  EXPECT_EQ(error_, "") << "a held lock is no error";
+  for (int i = 0; i < 2; ++i) {
+    auto again = InstanceLock::TryAcquire(name_);
+    EXPECT_EQ(again.Value(), nullptr);
+    EXPECT_EQ(again.Error().Text(), "") << "a held lock is no error";
+  }
 }
 
 // Only a living holder means "already running": a lock file that cannot be
 // opened is reported as what it is.
 TEST_F(PlatformInstanceLock, ALockFileThatCannotBeOpenedSaysWhy) {
   ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);
-  EXPECT_EQ(InstanceLock::TryAcquire(name_, error_), nullptr);
-  EXPECT_NE(error_.find(path_), std::string::npos) << error_;
-  EXPECT_NE(error_.find("Is a directory"), std::string::npos) << error_;
+  auto lock = InstanceLock::TryAcquire(name_);
+  EXPECT_EQ(lock.Value(), nullptr);
+  EXPECT_FALSE(lock.Ok());
+  const std::string& error = lock.Error().Text();
+  EXPECT_NE(error.find(path_), std::string::npos) << error;
+  EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
   rmdir(path_.c_str());
 }
 
 TEST_F(PlatformInstanceLock, ReleaseFreesTheLockButKeepsTheFile) {
-  auto first = InstanceLock::TryAcquire(name_, error_);
+  auto first = TryAcquire(name_);
   ASSERT_NE(first, nullptr);
   first.reset();
   struct stat st;
   EXPECT_EQ(stat(path_.c_str(), &st), 0) << "the lock file must stay";
   EXPECT_EQ(st.st_mode & 0077, 0u) << "the lock file is private to the user";
-  auto again = InstanceLock::TryAcquire(name_, error_);
+  auto again = TryAcquire(name_);
   EXPECT_NE(again, nullptr);
 }
 
 TEST_F(PlatformInstanceLock, DifferentNamesDoNotCollide) {
-  auto first = InstanceLock::TryAcquire(name_, error_);
+  auto first = TryAcquire(name_);
   ASSERT_NE(first, nullptr);
   const std::string other = name_ + "_other";
-  auto second = InstanceLock::TryAcquire(other, error_);
+  auto second = TryAcquire(other);
   EXPECT_NE(second, nullptr);
   second.reset();
   unlink(InstanceLock::LockFilePath(other).c_str());
@@ -79,7 +92,7 @@ TEST_F(PlatformInstanceLock, LockOfKilledProcessIsFree) {
     // safety net should the parent fail before killing it).
     close(pipe_fds[0]);
     alarm(30);
-    auto lock = InstanceLock::TryAcquire(name_, error_);
+    auto lock = TryAcquire(name_);
     const char report = lock != nullptr ? '1' : '0';
     if (write(pipe_fds[1], &report, 1) != 1) _exit(2);
     for (;;) pause();
@@ -94,14 +107,14 @@ TEST_F(PlatformInstanceLock, LockOfKilledProcessIsFree) {
   EXPECT_EQ(got, 1);
   EXPECT_EQ(report, '1') << "the child could not take the lock";
 
-  EXPECT_EQ(InstanceLock::TryAcquire(name_, error_), nullptr) << "a living holder keeps the lock";
+  EXPECT_EQ(TryAcquire(name_), nullptr) << "a living holder keeps the lock";
 
   ASSERT_EQ(kill(child, SIGKILL), 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-  EXPECT_NE(InstanceLock::TryAcquire(name_, error_), nullptr) << "a dead holder's lock is free";
+  EXPECT_NE(TryAcquire(name_), nullptr) << "a dead holder's lock is free";
 }
 
 TEST_F(PlatformInstanceLock, LockFilePathPrefersUsableRuntimeDir) {
@@ -110,7 +123,7 @@ TEST_F(PlatformInstanceLock, LockFilePathPrefersUsableRuntimeDir) {
   {
     ScopedEnv env("XDG_RUNTIME_DIR", dir);
     EXPECT_EQ(InstanceLock::LockFilePath(name_), std::string(dir) + "/" + name_);
-    auto lock = InstanceLock::TryAcquire(name_, error_);
+    auto lock = TryAcquire(name_);
     EXPECT_NE(lock, nullptr);
     struct stat st;
     EXPECT_EQ(stat((std::string(dir) + "/" + name_).c_str(), &st), 0);

@@ -107,8 +107,8 @@ class SplashOnDummyDisplay : public Splash {
   void SetUp() override {
     Splash::SetUp();
     if (platform::VideoInitialized()) GTEST_SKIP() << "video is already up with another driver";
-    std::string error;
-    ASSERT_TRUE(platform::InitVideo(error)) << error;
+    const platform::Status video = platform::InitVideo();
+    ASSERT_TRUE(video.Ok()) << video.Text();
     started_video_ = true;
     screen_ = platform::CurrentDisplayMode();
   }
