@@ -24,15 +24,10 @@ rebuild_with() {
   mv -f "$watched.tmp" "$watched"
 }
 lines() { wc -l <"$record"; }
-# expect_state_after LINE TEXT: the first state recorded after line LINE
-# of the record (a reloaded module records its state at its first frame).
+# expect_state_after LINE TEXT: the first state recorded after line LINE.
 expect_state_after() {
-  local from=$1 want=$2 got=""
-  for _ in $(seq 150); do
-    got=$(tail -n +"$((from + 1))" "$record" | grep -m1 '^state ' || true)
-    [ -n "$got" ] && break
-    sleep 0.1
-  done
+  local want=$2 got
+  got=$(first_state_after "$1")
   [ "$got" = "$want" ] || fail "state: \"$got\", expected \"$want\""
 }
 last_state() { grep '^state ' "$record" | tail -1; }

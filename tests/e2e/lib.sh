@@ -118,6 +118,19 @@ wait_for_log() {
   fail "log never showed: $text"
 }
 
+# first_state_after LINE [TENTHS]: the first "state ..." line a module
+# recorded in $record after line LINE (a module records its state at its
+# first frame), waiting up to TENTHS tenths of a second; empty when none came.
+first_state_after() {
+  local got="" _
+  for _ in $(seq "${2:-150}"); do
+    got=$(tail -n +"$(($1 + 1))" "$record" | grep -m1 '^state ' || true)
+    [ -n "$got" ] && break
+    sleep 0.1
+  done
+  printf '%s' "$got"
+}
+
 # wait_exit PID SECONDS: waits for a background process of this shell and
 # sets EXIT_CODE (not printed: a command substitution could not wait for it).
 wait_exit() {

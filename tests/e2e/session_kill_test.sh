@@ -22,12 +22,8 @@ state="state counter=1 items=200000:item1,item2,item3,item4,... colour=Red bonus
 
 # expect_restored FROM: the first state recorded after line FROM.
 expect_restored() {
-  local got=""
-  for _ in $(seq 300); do
-    got=$(tail -n +"$(($1 + 1))" "$record" | grep -m1 '^state ' || true)
-    [ -n "$got" ] && break
-    sleep 0.1
-  done
+  local got
+  got=$(first_state_after "$1" 300)
   [ "$got" = "$state" ] || fail "after a restart: \"$got\""
 }
 

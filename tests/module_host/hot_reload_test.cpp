@@ -92,7 +92,7 @@ TEST_P(HotReloadCopyFolder, IsMadeAgainUnlessAFileIsInTheWay) {
 INSTANTIATE_TEST_SUITE_P(Cases, HotReloadCopyFolder,
                          testing::Values(CopyFolderCase{"gone", false},
                                          CopyFolderCase{"file_in_the_way", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(HotReload, AFileStillBeingWrittenIsRetriedUntilComplete) {
   TModule& module = Start();
