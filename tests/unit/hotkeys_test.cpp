@@ -14,25 +14,16 @@
 #include "host/console/console_control.h"
 #include "host/display/cl_window.h"
 #include "support/own_ini_test.h"
+#include "support/quiet_window.h"
 
 namespace {
 
 // A window that is only its key-down table.
-class TKeyTableWindow : public TCLWindow {
+class TKeyTableWindow : public TQuietWindow {
  public:
   explicit TKeyTableWindow(std::initializer_list<int32_t> held = {}) {
     for (int32_t code : held) SetKeyDown(code, true);
   }
-  void OnGetFocus() override {}
-  void OnLoseFocus() override {}
-  void OnMouseMove() override {}
-  void OnResize() override {}
-  void OnPress(int32_t) override {}
-  void OnRelease(int32_t) override {}
-  void OnType(char16_t) override {}
-  void OnCreate() override {}
-  void OnDestroy() override {}
-  void OnCycle() override {}
 };
 
 class TFakeConsole : public TConsoleControl {

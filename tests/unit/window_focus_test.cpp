@@ -10,10 +10,11 @@
 
 #include "host/display/cl_window.h"
 #include "support/own_ini_test.h"
+#include "support/quiet_window.h"
 
 namespace {
 
-class TRecordingWindow : public TCLWindow {
+class TRecordingWindow : public TQuietWindow {
  public:
   std::vector<std::string> events;
 
@@ -23,12 +24,6 @@ class TRecordingWindow : public TCLWindow {
     events.push_back("mouse " + std::to_string(MouseX()) + "," + std::to_string(MouseY()));
   }
   void OnResize() override { events.push_back("resize"); }
-  void OnPress(int32_t) override {}
-  void OnRelease(int32_t) override {}
-  void OnType(char16_t) override {}
-  void OnCreate() override {}
-  void OnDestroy() override {}
-  void OnCycle() override {}
 };
 
 struct FocusCase {
