@@ -228,6 +228,19 @@ void Shutdown(HostObjects& objects) {
   objects.config.reset();
 }
 
+// A guard that is off changes what a module's fault does: say so where the
+// programmer looks.
+void LogFaultGuard(platform::FaultGuard guard) {
+  if (guard == platform::FaultGuard::On) return;
+  const std::u16string why = guard == platform::FaultGuard::OffByRequest
+                                 ? Utf8ToWide(std::string(platform::kFaultGuardVariable) + "=0")
+                                 : ChooseLiteral(u"подключён отладчик", u"a debugger is attached");
+  AddLog(
+      ChooseLiteral(u"Защита от сбоев отключена (%0): сбой в коде модуля обработает система.",
+                    u"The fault guard is off (%0): a fault in module code is left to the system."),
+      {why});
+}
+
 }  // namespace
 
 int RunHost(int argc, char** argv) {
@@ -235,7 +248,8 @@ int RunHost(int argc, char** argv) {
   platform::InstallQuitSignals();
   // A host fault outside any guard must not leave the display in a
   // full-screen mode.
-  platform::InstallFaultHandlers(platform::RestoreDesktopModeNow);
+  const platform::FaultGuard guard =
+      platform::InstallFaultHandlers(platform::RestoreDesktopModeNow);
   HostObjects objects;
   objects.arguments.assign(argv + std::min(argc, 1), argv + argc);
   try {
@@ -246,6 +260,7 @@ int RunHost(int argc, char** argv) {
     CrashedAtStartup("Unknown exception.");
   }
 
+  LogFaultGuard(guard);
   try {
     RunFaultGuarded([&] { SecondStage(objects); });
   } catch (...) {

@@ -38,11 +38,19 @@ void OnFault(int signal_number) {
   raise(signal_number);
 }
 
+bool GuardTurnedOff() {
+  const char* value = std::getenv(kFaultGuardVariable);
+  return value != nullptr && std::strcmp(value, "0") == 0;
+}
+
 }  // namespace
 
-void InstallFaultHandlers(void (*on_unguarded_fault)()) {
+FaultGuard InstallFaultHandlers(void (*on_unguarded_fault)()) {
+  static const FaultGuard guard = GuardTurnedOff()     ? FaultGuard::OffByRequest
+                                  : DebuggerAttached() ? FaultGuard::OffForDebugger
+                                                       : FaultGuard::On;
   static bool installed = false;
-  if (installed || DebuggerAttached()) return;
+  if (installed || guard != FaultGuard::On) return guard;
   installed = true;
   g_on_unguarded_fault = on_unguarded_fault;
 
@@ -58,6 +66,7 @@ void InstallFaultHandlers(void (*on_unguarded_fault)()) {
   action.sa_flags = SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   for (int signal_number : kFaultSignals) sigaction(signal_number, &action, nullptr);
+  return guard;
 }
 
 int RunGuardedRaw(void (*body)(void*), void* context) {

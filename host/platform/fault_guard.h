@@ -7,11 +7,19 @@
 
 namespace platform {
 
-// Installs the handlers once. When a debugger is attached they stay out of
-// its way. on_unguarded_fault runs (in the signal handler) for a fault
-// outside any guarded call, before the process dies with that signal; it
-// must only do async-signal-tolerant work such as restoring the video mode.
-void InstallFaultHandlers(void (*on_unguarded_fault)());
+// Whether faults are caught. Off, a fault ends the process as the system
+// decides (a debugger stops at it, or a core dump is written).
+enum class FaultGuard { On, OffForDebugger, OffByRequest };
+
+// The environment variable that turns the guard off when it is "0".
+inline constexpr char kFaultGuardVariable[] = "ZOK_FAULT_GUARD";
+
+// Installs the handlers once and says whether it did. When a debugger is
+// attached, or ZOK_FAULT_GUARD=0 asks for it, they stay out of the way.
+// on_unguarded_fault runs (in the signal handler) for a fault outside any
+// guarded call, before the process dies with that signal; it must only do
+// async-signal-tolerant work such as restoring the video mode.
+FaultGuard InstallFaultHandlers(void (*on_unguarded_fault)());
 
 // Runs body(context). Returns 0 when it returned normally, or the number
 // of the signal that interrupted it. C++ exceptions pass through.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The built host survives a module that dereferences null in Re_OnCycle:
-# it logs the crash, runs on without the module and quits normally.
+# it logs the crash, runs on without the module and quits normally. With
+# ZOK_FAULT_GUARD=0 the same fault ends the host, as a debugger wants.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 build=$1
@@ -19,4 +20,11 @@ kill -TERM $host
 wait_exit $host 20
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after a contained crash"
 if grep -q "Re_OnDestroy" record.txt; then fail "a crashed module got Re_OnDestroy"; fi
+
+# With the guard off the fault is left to the system: the host ends with it.
+ZOK_FAULT_GUARD=0 ZOK_TEST_CRASH_AT=Re_OnCycle ZOK_TEST_CRASH_KIND=null \
+  start_host modules/zok_test_module.so
+wait_exit $host 20
+[ "$EXIT_CODE" = $((128 + 11)) ] || fail "exit code $EXIT_CODE with the guard off, not SIGSEGV's"
+log_has LOG "The fault guard is off (ZOK_FAULT_GUARD=0)" || fail "the log does not say the guard is off"
 echo "module crash: ok"
