@@ -76,7 +76,9 @@ void BuildLoadingScenarios(TReaderState& state) {
   session.ScenarioTable.clear();
   const TPersistenceRegistry& p = Persistence();
   state.StoredClassRef.assign(static_cast<size_t>(state.B_Fields.Length), nullptr);
+  state.Dropped.assign(static_cast<size_t>(state.B_Fields.Length), 0);
   for (int32_t i = 0; i < state.B_Fields.Length; ++i) {
+    if (state.ClassMap[i] < 0) continue;
     TPersistentClass& k = *p.Registry[p.ClassTypes[state.ClassMap[i]]].ClassRef;
     k.LocalFieldsList = state.B_Fields.Row(i);
     k.LocalClassIndex = i;
@@ -102,6 +104,62 @@ void LogWarnings(const std::vector<std::u16string>& warnings) {
   ModuleLogText(FormatMessage(MI_BASKET_NOT_EVERYTHING_IS_FINE_AND_DANDY, {joined}));
 }
 
+[[noreturn]] void CannotStepOver(const TReaderState& state, int32_t stored_class, int32_t field) {
+  const TFieldInfo& sf = (*state.B_Fields.Row(stored_class))[field];
+  const std::u16string type =
+      StoredNameOf(state, state.TNames[state.StepOvers[stored_class][field].Type]);
+  ModuleFatalError(
+      MI_BASKET_FAIL_LOAD,
+      {Format(ModuleLiteral(
+                  u"Поле %1 класса %0 сохранено с типом %2, который модуль больше не регистрирует "
+                  u"в прежнем виде. Значения этого типа пишет его собственный обработчик, и "
+                  u"перешагнуть через них при чтении нельзя. Верните тип %2 с прежним именем и "
+                  u"размером, чтобы прочитать сессию (она будет записана уже без него), либо "
+                  u"удалите файл, чтобы начать заново.",
+                  u"Field %1 of class %0 was stored with type %2, which the module no longer "
+                  u"registers as it was. Values of that type are written by its own handler, so "
+                  u"the reader cannot step over them. Register %2 again under its old name and "
+                  u"size to read the session (it is then saved without it), or delete the file "
+                  u"to start afresh."),
+              {StoredNameOf(state, state.CNames[stored_class]), StoredNameOf(state, sf.NameIndex),
+               type})});
+}
+
+// A stored value nothing keeps, by the stored layout.
+void StepOver(const TReaderState& state, int32_t stored_class, int32_t field) {
+  const TStepOver& step = state.StepOvers[stored_class][field];
+  switch (step.Kind) {
+    case TStepOver::kWords:
+      DynaBasket().SkipWords(step.Count);
+      break;
+    case TStepOver::kHandler:
+      BasketSession().CurrentType = step.Type;
+      TypeRecord(step.Type).Handler(nullptr, fio_Skip);
+      break;
+    case TStepOver::kReference:
+      SkipObjectReference(TTrulyPersistent::StaticClass());
+      break;
+    case TStepOver::kUnknown:
+      CannotStepOver(state, stored_class, field);
+  }
+}
+
+// An object of a class gone: numbered as any, so that later references to
+// it find their slot, and read as nil.
+TTrulyPersistent* DropObject(TReaderState& state, int32_t class_index) {
+  state.Loaded.push_back(nullptr);
+  state.LoadedClasses.push_back(nullptr);
+  ++state.Dropped[class_index];
+  const TFieldsList& stored = *state.B_Fields.Row(class_index);
+  TBasketSession& session = BasketSession();
+  ++session.Depth;
+  for (int32_t i = 0; i < stored.Length; ++i) {
+    if (stored[i].Skip == 0) StepOver(state, class_index, i);
+  }
+  --session.Depth;
+  return nullptr;
+}
+
 // The body of an object that a reference brings for the first time.
 TTrulyPersistent* ReadNewObject(TReaderState& state, TWordStream& stream,
                                 const TPersistentClass& declared) {
@@ -109,12 +167,15 @@ TTrulyPersistent* ReadNewObject(TReaderState& state, TWordStream& stream,
   if (class_index < 0 || class_index >= static_cast<int32_t>(state.StoredClassRef.size())) {
     DataCorrupt("A class index is beyond the class table.");
   }
-  const TPersistentClass& persistent_class = *state.StoredClassRef[class_index];
-  if (!persistent_class.InheritsFrom(declared)) {
+  const TPersistentClass* stored_class = state.StoredClassRef[class_index];
+  // Whether a class gone derived from declared is not known; it reads as nil.
+  if (stored_class != nullptr && !stored_class->InheritsFrom(declared)) {
     DataCorrupt("A reference holds an object of a foreign class.");
   }
   TBasketSession& session = BasketSession();
   if (session.Depth >= kMaxObjectDepth) DataCorrupt("The objects are nested too deeply.");
+  if (stored_class == nullptr) return DropObject(state, class_index);
+  const TPersistentClass& persistent_class = *stored_class;
   TTrulyPersistent* object = CreateBlankObject(persistent_class);
   state.Loaded.push_back(object);
   state.LoadedClasses.push_back(&persistent_class);
@@ -122,6 +183,29 @@ TTrulyPersistent* ReadNewObject(TReaderState& state, TWordStream& stream,
   object->Load();
   --session.Depth;
   return object;
+}
+
+// Once all is read: the objects stepped over per class gone, for the
+// warnings and the summary.
+void ReportDroppedObjects(TReaderState& state) {
+  std::vector<std::u16string> warnings;
+  for (int32_t i = 0; i < static_cast<int32_t>(state.Dropped.size()); ++i) {
+    if (state.ClassMap[i] >= 0) continue;
+    const std::u16string name = StoredNameOf(state, state.CNames[i]);
+    if (state.Dropped[i] == 0) {
+      state.Conversion.ClassesRemovedUnused.push_back(name);
+      continue;
+    }
+    state.Conversion.ObjectsDropped.push_back({name, state.Dropped[i]});
+    warnings.push_back(
+        Format(ModuleLiteral(u"Отброшено сохранённых объектов класса %0, которого больше нет: %1; "
+                             u"ссылки на них стали nil.",
+                             u"Dropped %1 stored objects of class %0, which no longer exists; "
+                             u"references to them read as nil."),
+               {name, state.Dropped[i]}));
+  }
+  state.Warnings.insert(state.Warnings.end(), warnings.begin(), warnings.end());
+  LogWarnings(warnings);
 }
 
 // Object references of a destroyed graph are cleared first, so that no
@@ -183,8 +267,14 @@ void BeginLoad(const std::string& name, const std::string& signature) {
 }
 
 TTrulyPersistent* ReadRootObject() {
+  TReaderState& state = Reader();
   TTrulyPersistent* root = nullptr;
-  ReadObjectReference(root, *Reader().RootClass);
+  ReadObjectReference(root, *state.RootClass);
+  // The signature names the root's class, so a root stepped over as of a
+  // class gone contradicts it.
+  if (root == nullptr && !state.Loaded.empty()) {
+    DataCorrupt("The root object is of a class the signature does not name.");
+  }
   return root;
 }
 
@@ -198,7 +288,8 @@ void ReadObjectReference(TTrulyPersistent*& field, const TPersistentClass& decla
     if (reference > static_cast<int32_t>(state.Loaded.size())) {
       DataCorrupt("An object reference points past the objects read.");
     }
-    if (!state.LoadedClasses[reference - 1]->InheritsFrom(declared)) {
+    const TPersistentClass* loaded_class = state.LoadedClasses[reference - 1];
+    if (loaded_class != nullptr && !loaded_class->InheritsFrom(declared)) {
       DataCorrupt("A reference holds an object of a foreign class.");
     }
     field = state.Loaded[reference - 1];
@@ -223,7 +314,14 @@ std::vector<TTrulyPersistent*> EndLoad() {
         ModuleLiteral(u"АХТУНГ! ПОТЕНЦИАЛЬНАЯ УТЕЧКА ПАМЯТИ! АЛГОРИТМ НЕ ДОДЕЛАН!",
                       u"DAI HEN! PROBABLE MEMORY LEAK DETECTED! BYPASS NOT IMPLEMENTED YET!"));
   }
-  std::vector<TTrulyPersistent*> loaded = std::move(state->Loaded);
+  ReportDroppedObjects(*state);
+  WarningsOfLastLoad() = state->Warnings;
+  ConversionOfLastLoad() = state->Conversion;
+  std::vector<TTrulyPersistent*> loaded;
+  loaded.reserve(state->Loaded.size());
+  for (TTrulyPersistent* object : state->Loaded) {
+    if (object != nullptr) loaded.push_back(object);
+  }
   state.reset();
   for (TTrulyPersistent* object : loaded) object->AfterLoading();
   return loaded;
@@ -234,7 +332,9 @@ void AbandonLoad() {
   DynaBasket().Close();
   BasketSession().Stream = nullptr;
   if (!state) return;
-  for (TTrulyPersistent* object : state->Loaded) ClearObjectReferences(*object);
+  for (TTrulyPersistent* object : state->Loaded) {
+    if (object != nullptr) ClearObjectReferences(*object);
+  }
   for (TTrulyPersistent* object : state->Loaded) delete object;
 }
 
@@ -257,6 +357,7 @@ int32_t TranslateEnumOrdinal(int32_t type_index, uint32_t stored_ordinal) {
 }
 
 void LoadFieldByField(TTrulyPersistent& object) {
+  const TReaderState& state = Reader();
   const TPersistentClass& own = object.PersistentClass();
   const TFieldsList& stored = *own.LocalFieldsList;
   const TFieldsList& current = *own.FieldsList;
@@ -266,18 +367,19 @@ void LoadFieldByField(TTrulyPersistent& object) {
   for (int32_t i = 0; i < stored.Length; ++i) {
     const TFieldInfo& sf = stored[i];
     if (sf.Skip != 0) continue;
-    const TTypeRecord& type = TypeRecord(sf.TypeIndex);
     // A field skipped now takes no stored value either.
-    const bool keep = sf.Match >= 0 && current[sf.Match].Skip == 0;
+    if (sf.Match < 0 || current[sf.Match].Skip != 0) {
+      StepOver(state, own.LocalClassIndex, i);
+      continue;
+    }
+    const TTypeRecord& type = TypeRecord(sf.TypeIndex);
+    uint8_t* field = base + current[sf.Match].Offset;
     session.CurrentType = sf.TypeIndex;
     if (type.Handler != nullptr) {
-      type.Handler(keep ? base + current[sf.Match].Offset : nullptr, keep ? fio_Load : fio_Skip);
-    } else if (keep) {
-      uint8_t* field = base + current[sf.Match].Offset;
+      type.Handler(field, fio_Load);
+    } else {
       stream.ReadWords(field, WordsOfSize(type.Size));
       if (type.Kind == fk_binary) TranslateStoredOrdinals(sf.TypeIndex, field);
-    } else {
-      stream.SkipWords(WordsOfSize(type.Size));
     }
   }
 }

@@ -3,7 +3,10 @@
 // enumeration values are matched to the registered ones by name; unchanged
 // classes are read with a block-copy scenario, changed ones field by field.
 // Differences that can be bridged are logged together as one warning
-// entry; the others end the load with a fatal error.
+// entry: a field that is gone or changed its type is dropped, and so are
+// the stored objects of a class that is gone (references to them read as
+// nil). Damaged data, and the few changes the reader cannot step over,
+// end the load with a fatal error.
 //
 //   BeginLoad(stream, file name, root class name);
 //   TTrulyPersistent* root = ReadRootObject();
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "module/persistence/load_conversion.h"
 #include "module/persistence/truly_persistent.h"
 #include "module/persistence/word_stream.h"
 
@@ -22,11 +26,13 @@ void BeginLoad(const std::string& name, const std::string& signature);
 // The root: an object of the signature's class or of a class derived from it.
 TTrulyPersistent* ReadRootObject();
 // One reference to an object of declared or a derived class; nil allowed.
+// An object of a class no longer registered is stepped over and reads as
+// nil, and so does every later reference to it.
 void ReadObjectReference(TTrulyPersistent*& field, const TPersistentClass& declared);
 // Reads a reference nobody keeps; an object it creates may be left unowned.
 void SkipObjectReference(const TPersistentClass& declared);
-// Closes the basket, runs AfterLoading on every loaded object in reading
-// order and returns them in that order.
+// Closes the basket, logs what was dropped, runs AfterLoading on every
+// loaded object in reading order and returns them in that order.
 std::vector<TTrulyPersistent*> EndLoad();
 // After a failure: closes the basket and destroys every object read so
 // far, with their object references cleared first so that no destructor
@@ -36,18 +42,7 @@ void AbandonLoad();
 // The warnings of the last load, as they were logged.
 const std::vector<std::u16string>& LastLoadWarnings();
 
-// What matching did in the last load, counted for a one-line summary.
-struct TLoadConversion {
-  int32_t ClassesSame = 0;       // read with a block copy
-  int32_t ClassesConverted = 0;  // read field by field
-  int32_t FieldsMatched = 0;
-  int32_t FieldsRetyped = 0;  // stored under another type: value dropped
-  int32_t FieldsDropped = 0;  // no longer registered
-  int32_t FieldsAdded = 0;    // registered but not stored: left empty
-  int32_t EnumValuesMatched = 0;
-  int32_t EnumValuesMoved = 0;    // found under another ordinal
-  int32_t EnumValuesDropped = 0;  // unknown now: read as the first value
-};
+// What matching and reading did in the last load, counted for the summary.
 const TLoadConversion& LastLoadConversion();
 
 // Used by the field handlers, the scenarios and TTrulyPersistent::Load.

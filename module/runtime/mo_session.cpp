@@ -75,7 +75,8 @@ std::string FreeBadSessionName(const std::string& session_file) {
   return name;
 }
 
-// After a reload: what the conversion did, in one line for the programmer.
+// After a reload: what the conversion did, in one line for the programmer,
+// and a second one naming what was dropped beyond single fields.
 void LogConversion() {
   const TLoadConversion& c = LastLoadConversion();
   ModuleLogText(Format(
@@ -87,6 +88,8 @@ void LogConversion() {
                     u"%6, renumbered %7, dropped %8."),
       {c.ClassesSame, c.ClassesConverted, c.FieldsMatched, c.FieldsRetyped, c.FieldsDropped,
        c.FieldsAdded, c.EnumValuesMatched, c.EnumValuesMoved, c.EnumValuesDropped}));
+  const std::u16string dropped = DroppedOnReadingText(c);
+  if (!dropped.empty()) ModuleLogText(dropped);
 }
 
 // Moves an unreadable session file out of the way, so that the next start

@@ -1,7 +1,7 @@
 // Loading a basket written by another build: each case saves with one set
 // of classes, starts the registry over as the next build would, registers
 // the changed classes under the same names and loads. Each states what
-// survives and the exact warnings; a fatal case states its text.
+// survives and the exact warnings.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,7 +11,6 @@
 
 namespace {
 
-using persistence_test::FatalTextOf;
 using persistence_test::Narrow;
 
 // Item classes: every build's TItem, each in a namespace of its own.
@@ -415,19 +414,18 @@ TEST_F(BasketEvolutionTest, ClassesComeAndGo) {
   EXPECT_EQ(static_cast<TChild*>(LoadRoot("TChild"))->x, 5);
   EXPECT_TRUE(LastLoadWarnings().empty());
 
-  // A class removed makes the basket unreadable, used or not.
+  // Classes removed that no stored object uses are only named.
   Save(child);
   InitTypeRegistry();
   RegClass<TChild>();
-  const std::string text = FatalTextOf([&] { LoadRoot("TChild"); });
-  EXPECT_NE(
-      text.find(
-          "MI_BASKET_FAIL_LOAD(MI_BASKET_UNKNOWN_CLASS(THOLDER)\n\rMI_BASKET_EXPLAIN_UNKNOWN()"),
-      std::string::npos)
-      << text;
+  EXPECT_EQ(static_cast<TChild*>(LoadRoot("TChild"))->x, 5);
+  std::vector<std::string> warnings;
+  for (const auto& w : LastLoadWarnings()) warnings.push_back(Narrow(w));
+  EXPECT_EQ(warnings, (std::vector<std::string>{"MI_BASKET_UNKNOWN_CLASS(THOLDER)",
+                                                "MI_BASKET_UNKNOWN_CLASS(TPARENT)"}));
 }
 
-TEST_F(BasketEvolutionTest, ObjectFieldOfAnotherClassIsFatal) {
+TEST_F(BasketEvolutionTest, ObjectFieldOfAnotherClassStartsNil) {
   RegClass<THolder>();
   TChild child{};
   THolder holder{};
@@ -435,9 +433,12 @@ TEST_F(BasketEvolutionTest, ObjectFieldOfAnotherClassIsFatal) {
   Save(holder);
   InitTypeRegistry();
   RegClass<retyped::THolder>();
-  const std::string text = FatalTextOf([&] { LoadRoot("THolder"); });
-  EXPECT_NE(text.find("MI_BASKET_UNKNOWN_OBJECT_FIELD(THOLDER|REF|TPARENT)"), std::string::npos)
-      << text;
+  EXPECT_EQ(static_cast<retyped::THolder*>(LoadRoot("THolder"))->ref, nullptr);
+  std::vector<std::string> warnings;
+  for (const auto& w : LastLoadWarnings()) warnings.push_back(Narrow(w));
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{"MI_BASKET_WRONG_FIELD_TYPE(THOLDER|REF|TPARENT|TCHILD)",
+                                      "MI_BASKET_CONVERSION(THOLDER)"}));
 }
 
 TEST_F(BasketEvolutionTest, DroppedReferenceStillReadsItsObject) {
