@@ -193,6 +193,29 @@ TEST_F(ModuleObjectTest, RestartRestoresTheObjectWithoutRepeatingFirstRun) {
   ASSERT_NE(Object().TextureIndex, nullptr);
 }
 
+// A rebuild that removed the game's class keeps the session: the game is
+// dropped, the rest restored, and the log names what went.
+TEST_F(ModuleObjectTest, AClassRemovedCostsOnlyItsObjects) {
+  Start();
+  Send(Re_OnCycle);
+  Object().mousex = 5;
+  AddGame();
+  Send(Re_OnUnload);
+  delete ModuleObject();
+  ModuleObject() = nullptr;
+  InitTypeRegistry();
+  RegClass<TTestModule>();
+  RegClassOnce<TRecordingControl>();
+  RegClassOnce<TClaimingTexture>();
+  Start();
+  EXPECT_EQ(Object().Game, nullptr);
+  EXPECT_EQ(Object().mousex, 5);
+  EXPECT_EQ(Object().f_firstruns, 1);
+  EXPECT_EQ(Host().files.count("sessions/TESSEL.zok.bad"), 0u);
+  EXPECT_TRUE(LogHas("Session read: classes unchanged"));
+  EXPECT_TRUE(LogHas("Dropped on reading: objects of class TRECORDINGGAME (class removed): 1"));
+}
+
 TEST_F(ModuleObjectTest, ARenamedLibraryDoesNotFindTheOldSession) {
   Start();
   Reload("mods/TESSEL2.so");
