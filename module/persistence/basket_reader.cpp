@@ -112,15 +112,15 @@ void LogWarnings(const std::vector<std::u16string>& warnings) {
       MI_BASKET_FAIL_LOAD,
       {Format(ModuleLiteral(
                   u"Поле %1 класса %0 сохранено с типом %2, который модуль больше не регистрирует "
-                  u"в прежнем виде. Значения этого типа пишет его собственный обработчик, и "
-                  u"перешагнуть через них при чтении нельзя. Верните тип %2 с прежним именем и "
-                  u"размером, чтобы прочитать сессию (она будет записана уже без него), либо "
-                  u"удалите файл, чтобы начать заново.",
+                  u"в прежнем виде. Значения этого типа пишет его собственный обработчик, поэтому "
+                  u"перешагнуть через них при чтении нельзя. Зарегистрируйте %2 снова в прежнем "
+                  u"виде на один запуск и прочитайте файл ещё раз (сессию, отложенную как .bad, "
+                  u"сначала верните на место); после сохранения он данным больше не нужен.",
                   u"Field %1 of class %0 was stored with type %2, which the module no longer "
                   u"registers as it was. Values of that type are written by its own handler, so "
-                  u"the reader cannot step over them. Register %2 again under its old name and "
-                  u"size to read the session (it is then saved without it), or delete the file "
-                  u"to start afresh."),
+                  u"the reader cannot step over them. Register %2 again as it was for one run and "
+                  u"read the file again (a session set aside as .bad must be put back first); "
+                  u"once saved, the data no longer needs it."),
               {StoredNameOf(state, state.CNames[stored_class]), StoredNameOf(state, sf.NameIndex),
                type})});
 }

@@ -403,7 +403,7 @@ TEST_F(BasketDropTest, FieldOfAHandlerTypeGoneEndsTheLoad) {
                       "longer registers as it was."),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("Register TBLOB again under its old name and size"), std::string::npos);
+  EXPECT_NE(text.find("Register TBLOB again as it was for one run"), std::string::npos);
 }
 
 // A world holding one object of a class the next build removes; the
