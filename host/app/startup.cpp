@@ -32,6 +32,7 @@
 #include "host/platform/gl_window.h"
 #include "host/platform/instance_lock.h"
 #include "host/platform/quit_signal.h"
+#include "host/platform/watchdog.h"
 #include "shared/exception_text.h"
 #include "shared/text_codes.h"
 #include "shared/zok_protocol.h"
@@ -48,6 +49,9 @@ struct HostObjects {
   std::vector<std::string> arguments;  // after the program name
   TZOKWindow* window = nullptr;        // owned by the engine object stack
 };
+
+// Seconds a call into the module may take before it counts as hung.
+constexpr int32_t kDefaultHangLimit = 5;
 
 // A fault outside any module call is a host failure like an exception.
 class EHostFault : public std::runtime_error {
@@ -202,6 +206,9 @@ void SecondStage(HostObjects& objects) {
 
   LoadSharedResources();
 
+  // Before the module's first call: its init may hang too.
+  platform::StartWatchdog(
+      g_config->ReadIntLimited("modules", "HungCallTimeoutSeconds", 0, 3600, kDefaultHangLimit));
   VerboseLog("Loading the module...");
   g_module = new TModule(objects.arguments);
   objects.engine_stack->Push(g_module);

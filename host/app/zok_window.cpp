@@ -34,6 +34,8 @@ void TZOKWindow::OnType(char16_t character) {
 }
 
 void TZOKWindow::OnCycle() {
+  // A module's thread may fault while the window is in the background.
+  if (g_module) g_module->NoticeStoppedThreads();
   if (!g_module || !HasFocus()) return;
   g_module->CheckRecompiled();
   const int32_t drawn = g_module->Dispatch(Re_OnCycle, 0, 0, 0);

@@ -39,8 +39,36 @@ std::string AsDirectory(const std::string& path) {
 
 }  // namespace
 
-EModuleFault::EModuleFault(int signal_number)
-    : std::runtime_error(std::string(platform::FaultName(signal_number)) + " in the module") {}
+namespace {
+
+// What stopped a module call, in the language in use.
+std::string StopText(int code, const std::string& call) {
+  const platform::GuardStop stop = platform::DescribeStop(code);
+  switch (stop.kind) {
+    case platform::GuardStop::Kind::Fault:
+      return std::string(platform::FaultName(stop.signal_number)) + " in the module";
+    case platform::GuardStop::Kind::Hang:
+      return WideToUtf8(Format(ChooseLiteral(u"Модуль не вернулся из %0 за %1 с и был остановлен",
+                                             u"The module did not return from %0 for %1 s and "
+                                             u"was stopped"),
+                               {call, platform::WatchdogLimitSeconds()}));
+    case platform::GuardStop::Kind::Quit:
+      return WideToUtf8(
+          Format(ChooseLiteral(u"Модуль не вернулся из %0 после запроса на выход и был остановлен",
+                               u"The module did not return from %0 after the quit request and was "
+                               u"stopped"),
+                 {call}));
+    case platform::GuardStop::Kind::Exit:
+      return WideToUtf8(Format(ChooseLiteral(u"Модуль вызвал %0(%1)", u"The module called %0(%1)"),
+                               {stop.exit_function, stop.exit_status}));
+  }
+  return "Fault in the module";
+}
+
+}  // namespace
+
+EModuleFault::EModuleFault(int code, const std::string& call)
+    : std::runtime_error(StopText(code, call)) {}
 
 TModule::TModule(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {
   check_period_ = g_config->ReadIntLimited("modules", "CheckIfModulesAreRecompiledPeriod", 100,
@@ -159,7 +187,7 @@ void TModule::HandOver(const std::string& copy, THandOver how) {
     if (start) CopyModuleFile(copy);
     LoadLibraryFile(copy);
     Bind();
-    CallIntoModule([this] { callback_entry_(&HostLookup); });
+    CallIntoModule(kExportSetCallback, [this] { callback_entry_(&HostLookup); });
   } catch (...) {
     FatalError(MI_ERROR_CANNOT_LOAD_MODULE, {LibraryNameText()});
   }
@@ -199,6 +227,7 @@ void TModule::LoadLibraryFile(const std::string& path) {
     throw std::runtime_error("LoadLibrary() returned zero.\n\r" + opened.Error().Text());
   }
   library_ = std::move(opened).Value();
+  library_->MarkAsModuleCode();
 }
 
 void TModule::Bind() {
@@ -216,8 +245,9 @@ void TModule::Init() {
     const std::string module_path = relative_module_directory_ + library_file_name_;
     const std::string session_path = Host().session_path;
     const std::string save_path = Host().save_path;
-    CallIntoModule(
-        [&] { init_entry_(module_path.c_str(), session_path.c_str(), save_path.c_str()); });
+    CallIntoModule(kExportModuleInit, [&] {
+      init_entry_(module_path.c_str(), session_path.c_str(), save_path.c_str());
+    });
     VerboseLogSuccess();
     state_ = TState::InService;
   } catch (...) {
@@ -242,11 +272,11 @@ int32_t TModule::Send(int32_t code, int32_t a, int32_t b, int32_t c) {
   if (!InService() || code == Re_OnCreate) return 0;
   int32_t result = 0;
   bool failed = false;
+  const std::string code_name = CbMessageName(code);
   try {
-    CallIntoModule([&] { result = message_entry_(code, a, b, c); });
+    CallIntoModule(code_name, [&] { result = message_entry_(code, a, b, c); });
   } catch (...) {
     failed = true;
-    const std::string code_name = CbMessageName(code);
     RecordFailure([&] { FatalError(MI_ERROR_MODULE_CRASHED, {LibraryNameText(), code_name}); });
   }
   if (!failed) return result;
@@ -259,6 +289,36 @@ int32_t TModule::Send(int32_t code, int32_t a, int32_t b, int32_t c) {
   }
   PutOutOfService();
   return 0;
+}
+
+void TModule::NoticeStoppedThreads() {
+  platform::ThreadStop stop;
+  while (platform::TakeThreadStop(stop)) {
+    const std::u16string thread =
+        Format(u"tid %0, \"%1\"", {stop.tid, Utf8ToWide(stop.thread_name)});
+    std::u16string what;
+    if (stop.signal_number != 0) {
+      what = Format(ChooseLiteral(u"дал сбой: %0", u"faulted: %0"),
+                    {platform::FaultName(stop.signal_number)});
+    } else {
+      const platform::GuardStop exit = platform::DescribeStop(stop.exit_code);
+      what = Format(ChooseLiteral(u"вызвал %0(%1)", u"called %0(%1)"),
+                    {exit.exit_function, exit.exit_status});
+    }
+    const std::u16string text =
+        Format(ChooseLiteral(
+                   u"Поток модуля %0 (%1) %2; поток остановлен навсегда, модуль выведен из работы.",
+                   u"A thread of the module %0 (%1) %2; the thread is stopped for good and the "
+                   u"module is out of service."),
+               {LibraryNameText(), thread, what});
+    // A thread of a module already out of service only needs telling.
+    if (state_ != TState::InService) {
+      AddLog(text);
+      continue;
+    }
+    RecordFailure([&] { FatalErrorWide(text); });
+    PutOutOfService();
+  }
 }
 
 void TModule::PutOutOfService(TState state) {
@@ -281,8 +341,12 @@ void TModule::Unload() {
   if (!library_) return;
   const std::string path = library_->Path();
   // dlclose runs the module's static destructors: module code again.
-  const int fault = platform::RunGuarded([this] { library_.reset(); });
-  if (fault != 0) throw EModuleFault(fault);
+  int fault = 0;
+  {
+    const platform::WatchedCall watched;
+    fault = platform::RunGuarded([this] { library_.reset(); });
+  }
+  if (fault != 0) throw EModuleFault(fault, "dlclose");
   if (platform::DynamicLibrary::IsMapped(path)) {
     AddLog(
         "WARNING: \"%0\" is still mapped after unloading; a rebuilt module may not take its place.",

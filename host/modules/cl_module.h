@@ -12,13 +12,16 @@
 #include "host/base/engine_object.h"
 #include "host/platform/dynamic_library.h"
 #include "host/platform/fault_guard.h"
+#include "host/platform/watchdog.h"
 #include "shared/zok_protocol.h"
 
 // A hardware fault (bad pointer, division by zero, abort, stack overflow)
-// inside module code, turned into an exception at the host's guard.
+// inside module code, a call the watchdog stopped, or the module's call of
+// exit(), turned into an exception at the host's guard. code is what the
+// guard returned; call names the module call it stopped.
 class EModuleFault : public std::runtime_error {
  public:
-  explicit EModuleFault(int signal_number);
+  explicit EModuleFault(int code, const std::string& call = std::string());
 };
 
 class TModule : public TEngineObject {
@@ -44,6 +47,10 @@ class TModule : public TEngineObject {
 
   // Every frame: a rebuilt library (new, stable, complete) is reloaded.
   void CheckRecompiled();
+  // Every frame: a thread of the module that faulted or called exit() was
+  // stopped for good; the module goes out of service and the log says
+  // which thread.
+  void NoticeStoppedThreads();
   // Swaps in the library file as it is now: the running module saves its
   // session, the new one restores it. True when the new module runs or
   // the file was not readable yet; false when the reload failed.
@@ -93,10 +100,12 @@ class TModule : public TEngineObject {
   void LoadLibraryFile(const std::string& path);
   void Bind();
   void Init();
-  // Runs a call into module code: faults become EModuleFault, and the
-  // depth of nested module calls is counted.
+  // Runs a call into module code, named what for the log: faults, a hang
+  // the watchdog stops and exit() become EModuleFault, and the depth of
+  // nested module calls is counted.
   template <typename F>
-  void CallIntoModule(F&& call) {
+  void CallIntoModule(const std::string& what, F&& call) {
+    const platform::WatchedCall watched;
     ++call_depth_;
     int fault = 0;
     try {
@@ -106,7 +115,7 @@ class TModule : public TEngineObject {
       throw;
     }
     --call_depth_;
-    if (fault != 0) throw EModuleFault(fault);
+    if (fault != 0) throw EModuleFault(fault, what);
   }
   // The one way out of service, for every failure: unloads, keeps the
   // recorded failure's text and logs it. state is OutOfService or

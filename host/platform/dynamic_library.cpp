@@ -1,6 +1,13 @@
 #include "host/platform/dynamic_library.h"
 
 #include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "host/platform/module_code.h"
 
 namespace platform {
 
@@ -10,6 +17,28 @@ namespace {
 std::string LoaderError() {
   const char* text = dlerror();
   return text != nullptr ? text : "unknown dynamic loader error";
+}
+
+struct SpanSearch {
+  const link_map* map;
+  uintptr_t start = UINTPTR_MAX;
+  uintptr_t end = 0;
+};
+
+int FindSpan(dl_phdr_info* info, size_t, void* data) {
+  auto* search = static_cast<SpanSearch*>(data);
+  if (info->dlpi_addr != search->map->l_addr || info->dlpi_name == nullptr ||
+      std::strcmp(info->dlpi_name, search->map->l_name) != 0) {
+    return 0;
+  }
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& header = info->dlpi_phdr[i];
+    if (header.p_type != PT_LOAD) continue;
+    const uintptr_t begin = info->dlpi_addr + header.p_vaddr;
+    search->start = std::min(search->start, begin);
+    search->end = std::max(search->end, begin + header.p_memsz);
+  }
+  return 1;
 }
 
 }  // namespace
@@ -43,6 +72,17 @@ void* DynamicLibrary::Resolve(const char* name) const {
   void* address = dlsym(handle_, name);
   if (address == nullptr) dlerror();  // missing symbol: clear the text
   return address;
+}
+
+void DynamicLibrary::MarkAsModuleCode() const {
+  link_map* map = nullptr;
+  if (handle_ == nullptr || dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) {
+    dlerror();  // the library is still usable; only its faults look like the host's
+    return;
+  }
+  SpanSearch search{map};
+  dl_iterate_phdr(FindSpan, &search);
+  RecordModuleCode(search.start, search.end);
 }
 
 Status DynamicLibrary::Close() {

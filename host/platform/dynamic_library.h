@@ -29,6 +29,10 @@ class DynamicLibrary {
   // Unloads now. Whatever the loader answers, the handle is gone.
   Status Close();
 
+  // Records where the library lies, so that a fault or an exit() in it is
+  // known as the module's (module_code.h).
+  void MarkAsModuleCode() const;
+
  private:
   DynamicLibrary(void* handle, std::string path) : handle_(handle), path_(std::move(path)) {}
   void* handle_;

@@ -1,14 +1,20 @@
 // A module for the tests. It records what it receives into the file named
 // by ZOK_TEST_RECORD_FILE and crashes on request: ZOK_TEST_CRASH_AT names
 // the point ("init" or an event such as "Re_OnCycle"), ZOK_TEST_CRASH_KIND
-// the way (exception, null, divzero, abort, recursion, hostfatal).
+// the way (exception, null, divzero, abort, recursion, hostfatal; spin and
+// deadlock never return; threadfault starts a thread named "worker" that
+// writes through null while the call returns; exit calls exit(3)).
 // ZOK_TEST_SWITCH_MODE="W H R" asks the host for that video mode at the
 // first frame; ZOK_TEST_CLEAR_COLOUR="R G B" clears every frame to that
 // colour (0 to 255), so that tests know what the module draws.
+#include <pthread.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "module/base/host_functions.h"
 #include "module/runtime/module_entry.h"
@@ -65,6 +71,26 @@ void CrashIfAskedAt(const std::string& point) {
   if (kind == "abort") std::abort();
   if (kind == "recursion") Recurse(0);
   if (kind == "hostfatal") hf::FatalErrorText(u"The test module gave up.");
+  if (kind == "spin") {
+    volatile unsigned turns = 0;
+    for (;;) turns = turns + 1;
+  }
+  if (kind == "deadlock") {
+    // A second lock of a mutex the thread holds waits for good.
+    static std::mutex mutex;
+    mutex.lock();
+    mutex.lock();
+  }
+  static bool thread_started = false;
+  if (kind == "threadfault" && !thread_started) {
+    thread_started = true;
+    std::thread worker([] {
+      pthread_setname_np(pthread_self(), "worker");
+      *static_cast<volatile int*>(nullptr) = 1;
+    });
+    worker.detach();
+  }
+  if (kind == "exit") std::exit(3);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 //   ZOK_STATE_FIELD_CHANGED  the field f_bonus removed, f_extra added
 //   ZOK_STATE_ENUM_RENAMED   the colour Blue renamed Navy
 // ZOK_TEST_STATE_ITEMS=N makes FirstRun add N items, for a big session.
+// ZOK_TEST_STATE_SPIN_AT=N makes frame N record "spin" and never return.
 //
 // Keys (scan codes): A (30) counter + 1, I (23) adds an item, C (46) next
 // colour, B (48) bonus + 1 (extra + 1 in the changed variant).
@@ -101,6 +102,7 @@ class TStateModule : public TModule {
 
   int32_t Cycle() override {
     TModule::Cycle();
+    SpinIfAsked();
     RecordIfChanged();
     return 0;
   }
@@ -119,6 +121,15 @@ class TStateModule : public TModule {
   }
 
  private:
+  static void SpinIfAsked() {
+    static int32_t frame = 0;
+    const char* at = std::getenv("ZOK_TEST_STATE_SPIN_AT");
+    if (at == nullptr || ++frame != std::atoi(at)) return;
+    Record("spin");
+    volatile unsigned turns = 0;
+    for (;;) turns = turns + 1;
+  }
+
   void AddItem() {
     AddItems(1);
   }
