@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/platform/dynamic_library.h"
+#include "host/platform/module_code.h"
 
 #ifndef ZOK_TEST_PLAINLIB_PATH
 #error "tests/CMakeLists.txt must define ZOK_TEST_PLAINLIB_PATH"
@@ -40,6 +41,19 @@ TEST(PlatformDynamicLibrary, OpensResolvesAndCloses) {
   EXPECT_FALSE(DynamicLibrary::IsMapped(kPlainLib));
   EXPECT_EQ(lib->Resolve("zok_plainlib_answer"), nullptr);
   EXPECT_TRUE(lib->Close().Ok()) << "closing twice is harmless";
+}
+
+// The fault handlers tell a module's code from the host's by these ranges.
+TEST(PlatformDynamicLibrary, AMarkedLibraryIsModuleCodeAndTheHostIsNot) {
+  auto opened = DynamicLibrary::Open(kPlainLib);
+  auto& lib = opened.Value();
+  ASSERT_NE(lib, nullptr) << opened.Error().Text();
+  const void* answer = lib->Resolve("zok_plainlib_answer");
+  ASSERT_NE(answer, nullptr);
+  lib->MarkAsModuleCode();
+  EXPECT_TRUE(platform::InModuleCode(answer));
+  EXPECT_FALSE(platform::InModuleCode(reinterpret_cast<const void*>(&platform::InModuleCode)));
+  EXPECT_FALSE(platform::InModuleCode(nullptr));
 }
 
 TEST(PlatformDynamicLibrary, DestructorUnloads) {
