@@ -9,6 +9,7 @@
 #include "host/console/cl_console.h"
 #include "host/messages/message_container.h"
 #include "host/modules/host_functions.h"
+#include "host/platform/dynamic_library.h"
 #include "host/platform/fault_guard.h"
 #include "host/platform/file_system.h"
 #include "shared/text_codes.h"
@@ -92,6 +93,7 @@ TModule::~TModule() {
 void TModule::Destroy() {
   VerboseLog(MI_LOG_UNLOADING_MODULE, {LibraryNameText()});
   const bool was_in_service = InService();
+  ending_ = true;
   Dispatch(Re_OnDestroy, 0, 0, 0);
   Unload();
   VerboseLogSuccess();
@@ -297,13 +299,14 @@ void TModule::NoticeStoppedThreads() {
     const std::u16string thread =
         Format(u"tid %0, \"%1\"", {stop.tid, Utf8ToWide(stop.thread_name)});
     std::u16string what;
+    const std::string where = platform::CodeAddressText(stop.pc);
     if (stop.signal_number != 0) {
-      what = Format(ChooseLiteral(u"дал сбой: %0", u"faulted: %0"),
-                    {platform::FaultName(stop.signal_number)});
+      what = Format(ChooseLiteral(u"дал сбой: %0 в %1", u"faulted: %0 at %1"),
+                    {platform::FaultName(stop.signal_number), where});
     } else {
       const platform::GuardStop exit = platform::DescribeStop(stop.exit_code);
-      what = Format(ChooseLiteral(u"вызвал %0(%1)", u"called %0(%1)"),
-                    {exit.exit_function, exit.exit_status});
+      what = Format(ChooseLiteral(u"вызвал %0(%1) в %2", u"called %0(%1) at %2"),
+                    {exit.exit_function, exit.exit_status, where});
     }
     const std::u16string text =
         Format(ChooseLiteral(

@@ -105,7 +105,8 @@ class TModule : public TEngineObject {
   // nested module calls is counted.
   template <typename F>
   void CallIntoModule(const std::string& what, F&& call) {
-    const platform::WatchedCall watched;
+    const platform::WatchedCall watched(ending_ ? platform::WatchedCall::OnQuit::Finish
+                                                : platform::WatchedCall::OnQuit::CutShort);
     ++call_depth_;
     int fault = 0;
     try {
@@ -145,6 +146,8 @@ class TModule : public TEngineObject {
   int64_t loaded_file_time_ = 0;
   int32_t check_period_ = 0;
   int call_depth_ = 0;
+  // Destroy is under way: a quit signal does not cut the session's save short.
+  bool ending_ = false;
 
   // Hot reload.
   int32_t reload_attempts_ = 0;

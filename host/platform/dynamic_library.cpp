@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "host/platform/module_code.h"
@@ -42,6 +43,23 @@ int FindSpan(dl_phdr_info* info, size_t, void* data) {
 }
 
 }  // namespace
+
+std::string CodeAddressText(uintptr_t address) {
+  char offset[32];
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(address), &info) == 0 || info.dli_fname == nullptr) {
+    std::snprintf(offset, sizeof offset, "0x%jx", static_cast<uintmax_t>(address));
+    return offset;
+  }
+  std::string text = info.dli_fname;
+  const size_t slash = text.rfind('/');
+  if (slash != std::string::npos) text.erase(0, slash + 1);
+  std::snprintf(offset, sizeof offset, "+0x%jx",
+                static_cast<uintmax_t>(address - reinterpret_cast<uintptr_t>(info.dli_fbase)));
+  text += offset;
+  if (info.dli_sname != nullptr) text += std::string(" (") + info.dli_sname + ")";
+  return text;
+}
 
 Result<std::unique_ptr<DynamicLibrary>> DynamicLibrary::Open(const std::string& path) {
   dlerror();  // drop any stale text

@@ -1,6 +1,7 @@
 // Shared libraries loaded at run time (modules, libpng, libGL).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -8,6 +9,11 @@
 #include "host/platform/status.h"
 
 namespace platform {
+
+// A code address as "library.so+0x1234 (function)", for a log that must
+// say where something happened; the bare address when no loaded library
+// holds it.
+std::string CodeAddressText(uintptr_t address);
 
 class DynamicLibrary {
  public:

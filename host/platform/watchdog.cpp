@@ -41,6 +41,7 @@ int g_interrupt_signal = 0;
 int g_nesting = 0;
 std::atomic<int64_t> g_since_ns{0};
 std::atomic<int> g_armed_depth{0};
+std::atomic<bool> g_finish_on_quit{false};
 std::atomic<unsigned> g_generation{0};
 
 // The interrupt under way, written by the watchdog thread.
@@ -67,14 +68,15 @@ void OnInterrupt(int, siginfo_t*, void* ucontext) {
 
 // When the call that started at since must be stopped, and with which
 // code; 0 when never.
-int64_t Deadline(int64_t since, int64_t quit_at, bool debugger, int& code) {
+int64_t Deadline(int64_t since, int64_t quit_at, bool finish, bool debugger, int& code) {
   int64_t limit = g_limit_ns.load();
   if (limit > 0 && debugger) limit = std::max(limit * kDebuggerFactor, kDebuggerMinimumNs);
   int64_t deadline = limit > 0 ? since + limit : 0;
   code = kStopHungCall;
   if (quit_at == 0) return deadline;
-  const int64_t quit_deadline =
-      since < quit_at ? quit_at + kQuitGraceNs : since + (limit > 0 ? limit : kAfterQuitNs);
+  const int64_t quit_deadline = since < quit_at && !finish
+                                    ? quit_at + kQuitGraceNs
+                                    : since + (limit > 0 ? limit : kAfterQuitNs);
   if (deadline == 0 || quit_deadline < deadline) {
     deadline = quit_deadline;
     code = kStopForQuit;
@@ -91,13 +93,14 @@ void* WatchdogThread(void*) {
     if (quit_at == 0 && QuitRequested()) quit_at = now;
     const unsigned generation = g_generation.load();
     const int64_t since = g_since_ns.load();
+    const bool finish = g_finish_on_quit.load();
     if (since == 0 || g_generation.load() != generation) continue;
     int code = 0;
-    int64_t deadline = Deadline(since, quit_at, false, code);
+    int64_t deadline = Deadline(since, quit_at, finish, false, code);
     if (deadline == 0 || now < deadline) continue;
     // Only now, since it reads a file: a debugger may have come since.
     if (code == kStopHungCall && DebuggerAttached()) {
-      deadline = Deadline(since, quit_at, true, code);
+      deadline = Deadline(since, quit_at, finish, true, code);
       if (deadline == 0 || now < deadline) continue;
     }
     if (g_interrupt_generation.load() != generation) {
@@ -150,10 +153,11 @@ int WatchdogLimitSeconds() {
   return static_cast<int>(g_limit_ns.load() / kNsPerSecond);
 }
 
-WatchedCall::WatchedCall() : on_main_thread_(IsMainThread()) {
+WatchedCall::WatchedCall(OnQuit on_quit) : on_main_thread_(IsMainThread()) {
   if (!on_main_thread_ || g_nesting++ > 0) return;
   outermost_ = true;
   g_armed_depth = GuardDepth();
+  g_finish_on_quit = on_quit == OnQuit::Finish;
   g_since_ns = NowNs();
   ++g_generation;
 }

@@ -22,7 +22,11 @@ int WatchdogLimitSeconds();
 // other threads it does nothing.
 class WatchedCall {
  public:
-  WatchedCall();
+  // What a quit signal that comes during the call does: cut it short after
+  // a grace time, or leave it its whole time, for a call that is the
+  // host's orderly ending itself (the session's save at exit).
+  enum class OnQuit { CutShort, Finish };
+  explicit WatchedCall(OnQuit on_quit = OnQuit::CutShort);
   ~WatchedCall();
   WatchedCall(const WatchedCall&) = delete;
   WatchedCall& operator=(const WatchedCall&) = delete;

@@ -19,7 +19,7 @@ record=$tree/record.txt
 cases=(
   "spin|The module did not return from Re_OnCycle for 1 s and was stopped"
   "deadlock|The module did not return from Re_OnCycle for 1 s and was stopped"
-  "threadfault|\"worker\") faulted: Segmentation fault (SIGSEGV); the thread is stopped for good and the module is out of service."
+  "threadfault|; the thread is stopped for good and the module is out of service."
   "exit|The module called exit(3)"
 )
 for entry in "${cases[@]}"; do
@@ -32,7 +32,9 @@ for entry in "${cases[@]}"; do
   kill -0 $host || fail "$kind: the host died with its module"
   grep -q "crash $kind" "$record" || fail "$kind: the module never got to it"
   if [ "$kind" = threadfault ]; then
-    log_has LOG "A thread of the module zok_test_module.so (tid " || fail "threadfault: the thread is not named"
+    log_has LOG "A thread of the module zok_test_module.so (tid " || fail "threadfault: no thread id"
+    log_has LOG "\"worker\") faulted: Segmentation fault (SIGSEGV) at zok_test_module.so+0x" ||
+      fail "threadfault: the thread's name, the fault or the place is missing"
   else
     log_has LOG "Module zok_test_module.so crashed while handling Re_OnCycle." ||
       fail "$kind: the log does not name the module and the call"

@@ -54,6 +54,12 @@ TEST(PlatformDynamicLibrary, AMarkedLibraryIsModuleCodeAndTheHostIsNot) {
   EXPECT_TRUE(platform::InModuleCode(answer));
   EXPECT_FALSE(platform::InModuleCode(reinterpret_cast<const void*>(&platform::InModuleCode)));
   EXPECT_FALSE(platform::InModuleCode(nullptr));
+
+  // Where a module's thread stopped, as the log names it.
+  const std::string file_name = kPlainLib.substr(kPlainLib.rfind('/') + 1);
+  EXPECT_THAT(platform::CodeAddressText(reinterpret_cast<uintptr_t>(answer)),
+              testing::MatchesRegex(file_name + "\\+0x[0-9a-f]+ \\(zok_plainlib_answer\\)"));
+  EXPECT_EQ(platform::CodeAddressText(0x10), "0x10");
 }
 
 TEST(PlatformDynamicLibrary, DestructorUnloads) {

@@ -41,6 +41,7 @@ struct WatchCase {
   int limit_seconds;
   bool watched;
   bool quit;
+  platform::WatchedCall::OnQuit on_quit;
   Body body;
   int expected;  // what the guarded call returns
 };
@@ -53,7 +54,7 @@ struct WatchCase {
   if (c.quit) raise(SIGTERM);
   int code = -1;
   {
-    const platform::WatchedCall watched;
+    const platform::WatchedCall watched(c.on_quit);
     code = platform::RunGuarded([&] {
       if (!c.watched) {
         // Only the outermost call is watched, and this one is not.
@@ -66,6 +67,9 @@ struct WatchCase {
   if (!c.watched) code = platform::RunGuarded([] { Spin(); });
   std::exit(code == c.expected ? 3 : 4);
 }
+
+constexpr auto kCut = platform::WatchedCall::OnQuit::CutShort;
+constexpr auto kFinish = platform::WatchedCall::OnQuit::Finish;
 
 class WatchdogCase : public testing::TestWithParam<WatchCase> {};
 
@@ -80,12 +84,15 @@ TEST_P(WatchdogCase, StopsOnlyWhatItShould) {
 INSTANTIATE_TEST_SUITE_P(
     Platform, WatchdogCase,
     testing::Values(
-        WatchCase{"spin", 1, true, false, Body::Spin, platform::kStopHungCall},
-        WatchCase{"held_lock", 1, true, false, Body::Lock, platform::kStopHungCall},
-        WatchCase{"limit_off", 0, true, false, Body::Spin, 0},
-        WatchCase{"unwatched", 1, false, false, Body::Spin, 0},
-        WatchCase{"quit_with_limit_off", 0, true, true, Body::Spin, platform::kStopForQuit},
-        WatchCase{"quit_before_the_limit", 60, true, true, Body::Lock, platform::kStopForQuit}),
+        WatchCase{"spin", 1, true, false, kCut, Body::Spin, platform::kStopHungCall},
+        WatchCase{"held_lock", 1, true, false, kCut, Body::Lock, platform::kStopHungCall},
+        WatchCase{"limit_off", 0, true, false, kCut, Body::Spin, 0},
+        WatchCase{"unwatched", 1, false, false, kCut, Body::Spin, 0},
+        WatchCase{"quit_with_limit_off", 0, true, true, kCut, Body::Spin, platform::kStopForQuit},
+        WatchCase{"quit_before_the_limit", 60, true, true, kCut, Body::Lock,
+                  platform::kStopForQuit},
+        // The save at exit is not cut short by a quit signal.
+        WatchCase{"quit_in_a_call_that_finishes", 60, true, true, kFinish, Body::Spin, 0}),
     [](const testing::TestParamInfo<WatchCase>& param_info) {
       return std::string(param_info.param.name);
     });
