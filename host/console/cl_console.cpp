@@ -7,6 +7,7 @@
 #include "host/base/log.h"
 #include "host/config/config_manager.h"
 #include "host/console/console_textures.h"
+#include "host/console/crash_screen_layout.h"
 #include "host/display/gl_host_functions.h"
 #include "host/messages/message_container.h"
 #include "shared/text_codes.h"
@@ -82,7 +83,7 @@ void TConsole::LoadTextures() {
   const TDecodedPicture crash = TakeSharedPicture("$bsod.png");
   if (crash.mode != Im_RGB) FatalErrorText("WTF?! bsod.png is not RGB!");
   crash_texture_ = NewConsoleTexture(GL_LINEAR, GL_LINEAR);
-  UploadConsolePixels(GL_LUMINANCE, GL_RGB, crash.width, crash.height, crash.pixels.data());
+  UploadConsolePixels(GL_RGB, GL_RGB, crash.width, crash.height, crash.pixels.data());
 
   noise_texture_ = NewConsoleTexture(GL_LINEAR, GL_LINEAR);
 }
@@ -105,7 +106,8 @@ void TConsole::Draw(int width, int height, bool crash) {
 
   BeginOverlay(width, height);
   if (crash) DrawCrashScreen(width, height);
-  DrawText(width, height, ms);
+  // Over the crash screen the text stops above the picture's message.
+  DrawText(width, height, crash ? CrashScreenTextHeight(height) : height, ms);
   EndOverlay();
 }
 
@@ -147,9 +149,10 @@ void TConsole::EndOverlay() {
 }
 
 void TConsole::DrawCrashScreen(int width, int height) {
-  // The grey picture turns blue; its top half is English, the bottom Russian.
+  // The picture comes in its own colours; its top half is English, the
+  // bottom Russian.
   hostgl::BindTexture(GL_TEXTURE_2D, crash_texture_);
-  hostgl::Color3f(0, 0, 1);
+  hostgl::Color3f(1, 1, 1);
   const float top = IsRussianLanguage() ? 0.5f : 0.0f;
   WholeWindowQuad(width, height, 1, top, top + 0.5f);
 
@@ -160,8 +163,8 @@ void TConsole::DrawCrashScreen(int width, int height) {
   WholeWindowQuad(width, height, 2, 0, 2);
 }
 
-void TConsole::DrawText(int width, int height, int64_t ms) {
-  const TConsoleGrid grid = ConsoleGrid(width, height, double_size_threshold_);
+void TConsole::DrawText(int width, int height, int text_height, int64_t ms) {
+  const TConsoleGrid grid = ConsoleGrid(width, text_height, double_size_threshold_);
   const std::optional<TConsoleView> view =
       ChooseConsoleLines(lines_, grid, open_, new_index_, scroll_);
   if (!view) return;

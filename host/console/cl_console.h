@@ -1,7 +1,8 @@
 // The console overlay: the log's lines drawn over the module's picture
 // after each frame. New lines show at the top of the window for a while and
 // fade out; opened, the console shows the newest lines that fit and scrolls
-// back. When the module draws no frame, the crash screen goes under it.
+// back. When the module draws no frame, the crash screen goes under it and
+// the text stops above the picture's message.
 #pragma once
 
 #include <GL/gl.h>
@@ -45,7 +46,8 @@ class TConsole : public TConsoleLines, public TConsoleControl {
   void BeginOverlay(int width, int height);
   void EndOverlay();
   void DrawCrashScreen(int width, int height);
-  void DrawText(int width, int height, int64_t ms);
+  // Rows go from the window's top down to text_height at most.
+  void DrawText(int width, int height, int text_height, int64_t ms);
 
   GLuint font_texture_ = 0;
   GLuint crash_texture_ = 0;

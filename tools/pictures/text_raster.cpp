@@ -31,10 +31,10 @@ std::u32string DecodeUtf8(const std::string& text) {
   return out;
 }
 
-TTextRaster::TTextRaster(const std::string& font_path, int pixel_height) {
+TTextRaster::TTextRaster(const std::string& font_path, int pixel_height, int pixel_width) {
   if (FT_Init_FreeType(&library_) != 0) Fail("FreeType does not start");
   if (FT_New_Face(library_, font_path.c_str(), 0, &face_) != 0) Fail("cannot read " + font_path);
-  FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixel_height));
+  FT_Set_Pixel_Sizes(face_, static_cast<FT_UInt>(pixel_width), static_cast<FT_UInt>(pixel_height));
 }
 
 TTextRaster::~TTextRaster() {

@@ -10,7 +10,9 @@ struct FT_FaceRec_;
 
 class TTextRaster {
  public:
-  TTextRaster(const std::string& font_path, int pixel_height);
+  // A pixel_width other than 0 widens or narrows the glyphs, for a picture
+  // that is stretched unevenly when shown.
+  TTextRaster(const std::string& font_path, int pixel_height, int pixel_width = 0);
   ~TTextRaster();
   TTextRaster(const TTextRaster&) = delete;
   TTextRaster& operator=(const TTextRaster&) = delete;
