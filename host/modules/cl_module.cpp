@@ -74,6 +74,7 @@ EModuleFault::EModuleFault(int code, const std::string& call)
 TModule::TModule(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {
   check_period_ = g_config->ReadIntLimited("modules", "CheckIfModulesAreRecompiledPeriod", 100,
                                            60000, kDefaultCheckPeriodMs);
+  rollback_on_failed_reload_ = g_config->ReadBool("modules", "RollbackOnFailedReload");
   if (!arguments_.empty()) {
     Switch(0);
   } else {
@@ -91,6 +92,9 @@ TModule::~TModule() {
 }
 
 void TModule::Destroy() {
+  // The new build saves its own session now; a failure here is no reason
+  // to start the previous one.
+  DropKeptSession();
   VerboseLog(MI_LOG_UNLOADING_MODULE, {LibraryNameText()});
   const bool was_in_service = InService();
   ending_ = true;
@@ -106,6 +110,7 @@ void TModule::Destroy() {
 }
 
 void TModule::Switch(int32_t n) {
+  DropKeptSession();
   if (state_ == TState::InService) {
     Send(Re_OnUnload, 0, 0, 0);
     // A module that fails to let go is already out of service and unloaded;
@@ -281,7 +286,11 @@ int32_t TModule::Send(int32_t code, int32_t a, int32_t b, int32_t c) {
     failed = true;
     RecordFailure([&] { FatalError(MI_ERROR_MODULE_CRASHED, {LibraryNameText(), code_name}); });
   }
-  if (!failed) return result;
+  if (!failed) {
+    // A reload's new build has completed its first frame: it stays.
+    if (code == Re_OnCycle) DropKeptSession();
+    return result;
+  }
   // Inside another call into the module (a host function that sent an
   // event), the module's frames are still on the stack: unwind them to the
   // outermost guard, which unloads. Until then no event reaches the module.
@@ -290,6 +299,8 @@ int32_t TModule::Send(int32_t code, int32_t a, int32_t b, int32_t c) {
     throw EDying("The module crashed inside a nested call.");
   }
   PutOutOfService();
+  // Rolled back: the frame is the previous build's to draw.
+  if (code == Re_OnCycle && InService()) return Send(code, a, b, c);
   return 0;
 }
 
@@ -328,11 +339,15 @@ void TModule::PutOutOfService(TState state) {
   state_ = state;
   RecordFailure([this] { Unload(); });
   failure_text_ = TakeErrorText();
-  if (state == TState::ReloadPending) {
-    LogAttemptFailed(failure_text_);
-  } else {
-    AddLog(MI_DEVMODE_MODULE_UNLOADED, {failure_text_});
+  // A reload's new build that failed before its first frame: the failure
+  // is the reload's, and the previous build may take over again.
+  const bool reloading = kept_session_.Holding();
+  if (reloading || state == TState::ReloadPending) LogAttemptFailed(failure_text_);
+  if (reloading) {
+    if (RollBack()) return;
+    state_ = state;
   }
+  if (state != TState::ReloadPending) AddLog(MI_DEVMODE_MODULE_UNLOADED, {failure_text_});
 }
 
 void TModule::Unload() {

@@ -1,7 +1,8 @@
 // The module manager: chooses the module library, copies it aside, loads
 // the copy, binds and initialises it, forwards events to it and unloads
 // it. Whatever the module does, the host keeps running: every failure
-// leaves the manager out of service, waiting for a fixed library.
+// leaves the manager out of service, waiting for a fixed library, unless a
+// reload's new build failed and the previous one can take over again.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "host/base/engine_object.h"
+#include "host/modules/kept_session.h"
 #include "host/platform/dynamic_library.h"
 #include "host/platform/fault_guard.h"
 #include "host/platform/watchdog.h"
@@ -55,6 +57,9 @@ class TModule : public TEngineObject {
   // session, the new one restores it. True when the new module runs or
   // the file was not readable yet; false when the reload failed.
   bool ReloadModule();
+  // True when the last reload's new build failed and the previous build
+  // runs again, with the state it had.
+  bool RolledBack() const { return rolled_back_; }
   // Reads of the library file that failed in the reload under way.
   int32_t ReloadAttempts() const { return reload_attempts_; }
   // Why the module last went out of service, or why the last reload failed.
@@ -130,7 +135,25 @@ class TModule : public TEngineObject {
   bool GiveUpOnUnchangedFile();
   // Moves the running copy aside as the backup.
   void KeepAsBackup(const std::string& copy);
+  std::string BackupFile() const;
   void WriteNewLibrary();
+  // A reload that fails is not tried again until the file changes.
+  void RememberFailedFile();
+
+  // Rollback of a failed reload (rollback.cpp). The session file the module
+  // reads, as the host sees it.
+  std::string SessionFile() const;
+  // Right after the running module saved its session for a reload: keeps
+  // that file, so that a new build failing before its first frame can be
+  // rolled back.
+  void PrepareRollback();
+  // The new build failed before its first frame, and is unloaded: the kept
+  // session and the previous copy go back in service. False, with the
+  // reason logged, when the previous build cannot start either.
+  bool RollBack();
+  // The new build completed its first frame, or the reload is over by
+  // other means: the kept session is let go.
+  void DropKeptSession();
 
   std::vector<std::string> arguments_;
   std::string library_file_name_;
@@ -152,6 +175,7 @@ class TModule : public TEngineObject {
   // Hot reload.
   int32_t reload_attempts_ = 0;
   int64_t failed_file_time_ = 0;
+  int64_t failed_file_size_ = -1;
   int64_t last_check_ms_ = 0;
   std::string read_error_;
   std::string reload_buffer_;
@@ -164,6 +188,12 @@ class TModule : public TEngineObject {
   int32_t unchanged_failed_reads_ = 0;
   int64_t failed_read_time_ = -1;
   int64_t failed_read_size_ = -1;
+
+  // Rollback: [modules] RollbackOnFailedReload, and the session kept from
+  // the reload under way until the new build completes its first frame.
+  bool rollback_on_failed_reload_ = false;
+  TKeptSession kept_session_;
+  bool rolled_back_ = false;
 };
 
 // The one module manager, for the window's event handlers and hot keys.

@@ -69,7 +69,8 @@ void TModule::CheckRecompiled() {
   const bool stable = age == seen_file_time_ && size == seen_file_size_;
   seen_file_time_ = age;
   seen_file_size_ = size;
-  if (age > 0 && age != loaded_file_time_ && age != failed_file_time_ && stable) ReloadModule();
+  const bool failed_before = age == failed_file_time_ && size == failed_file_size_;
+  if (age > 0 && age != loaded_file_time_ && !failed_before && stable) ReloadModule();
 }
 
 // reload_attempts_ counts on while a reload is under way: through reads
@@ -87,11 +88,18 @@ bool TModule::ReloadModule() {
     return !GiveUpOnUnchangedFile();
   }
   unchanged_failed_reads_ = 0;
+  rolled_back_ = false;
+  // A build that never ran a frame is not gone back to once another comes.
+  DropKeptSession();
 
   try {
     loaded_file_time_ = 0;
+    const bool was_in_service = InService();
     Dispatch(Re_OnUnload, 0, 0, 0);
+    // Only a module that has just saved its session can be rolled back to.
+    const bool saved = was_in_service && InService();
     Unload();
+    if (saved) PrepareRollback();
   } catch (...) {
     reload_attempts_ = 0;
     FatalError(MI_CRASHED_UNLOADING_MODULE, {LibraryNameText()});
@@ -108,14 +116,20 @@ bool TModule::ReloadModule() {
     failed = true;
   }
   if (failed) {
-    failed_file_time_ = platform::FileTimeNs(module_directory_ + library_file_name_);
-    if (failed_file_time_ < 0) failed_file_time_ = 0;
+    RememberFailedFile();
     PutOutOfService(TState::ReloadPending);
     return false;
   }
   reload_attempts_ = 0;
   Dispatch(Re_OnLoad, 0, 0, 0);
-  return true;
+  return !rolled_back_;
+}
+
+void TModule::RememberFailedFile() {
+  const std::string source = module_directory_ + library_file_name_;
+  failed_file_time_ = platform::FileTimeNs(source);
+  if (failed_file_time_ < 0) failed_file_time_ = 0;
+  failed_file_size_ = platform::FileSize(source);
 }
 
 bool TModule::GiveUpOnUnchangedFile() {
@@ -133,6 +147,7 @@ bool TModule::GiveUpOnUnchangedFile() {
   unchanged_failed_reads_ = 0;
   reload_attempts_ = 0;
   failed_file_time_ = age;
+  failed_file_size_ = size;
   failure_text_ = Format(ChooseLiteral(u"Файл \"%0\" не меняется, но это не готовая библиотека: %1",
                                        u"\"%0\" stays as it is but is not a complete library: %1"),
                          {Utf8ToWide(source), Utf8ToWide(read_error_)});
@@ -160,6 +175,10 @@ bool TModule::ReadNewLibrary() {
     read_error_ = e.what();
     return false;
   }
+}
+
+std::string TModule::BackupFile() const {
+  return BackupName(copy_directory_ + library_file_name_);
 }
 
 void TModule::KeepAsBackup(const std::string& copy) {

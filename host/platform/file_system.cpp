@@ -131,6 +131,13 @@ Status CopyFile(const std::string& from, const std::string& to) {
   return Status();
 }
 
+Status LinkOrCopyFile(const std::string& from, const std::string& to) {
+  if (unlink(to.c_str()) != 0 && errno != ENOENT) return Status::FromCode(errno);
+  if (link(from.c_str(), to.c_str()) == 0) return Status();
+  // A missing source fails the copy too, with the same code.
+  return CopyFile(from, to);
+}
+
 void RemoveStaleTemporaries(const std::string& target) {
   const size_t cut = target.find_last_of('/');
   const std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : target.substr(0, cut));

@@ -21,6 +21,10 @@ int64_t FileSize(const std::string& path);
 Status DeleteFile(const std::string& path);
 Status RenameOver(const std::string& from, const std::string& to);
 Status CopyFile(const std::string& from, const std::string& to);
+// A second name for from's content, replacing to: a hard link, which costs
+// nothing, or a copy where the file system cannot link. Either way a later
+// rename over from leaves to as it was.
+Status LinkOrCopyFile(const std::string& from, const std::string& to);
 Status MakeDirectories(const std::string& path);
 
 // Temporary files that a copy or replacing write of target left when it

@@ -13,6 +13,8 @@ build=$1
 variants=$build/tests/modules/state
 enter_tree "$build"
 sed -i 's/^CheckIfModulesAreRecompiledPeriod=.*/CheckIfModulesAreRecompiledPeriod=100/' zokhost.ini
+# A broken build goes out of service here; rollback_test.sh covers rolling back.
+sed -i 's/^RollbackOnFailedReload=.*/RollbackOnFailedReload=0/' zokhost.ini
 watched=modules/zok_state_module.so
 copy=modules/copies/zok_state_module.so
 record=$tree/record.txt

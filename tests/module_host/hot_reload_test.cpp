@@ -206,4 +206,98 @@ TEST_F(HotReload, ACrashedModuleComesBackByRebuildingIt) {
   EXPECT_EQ(module.Dispatch(Re_OnCycle, 0, 0, 0), 1);
 }
 
+// With RollbackOnFailedReload=1, a new build that fails before its first
+// frame gives way to the previous copy again.
+class HotReloadRollback : public HotReload {
+ protected:
+  void SetUp() override {
+    HotReload::SetUp();
+    WriteIni(
+        "[modules]\n1=modules/zok_test_module.so\nPutRecompiledModulesTo_linux=copies/\n"
+        "CheckIfModulesAreRecompiledPeriod=100\nRollbackOnFailedReload=1\n");
+  }
+  size_t ConsoleCount(const std::string& text) const {
+    const std::string console = Console();
+    size_t n = 0;
+    for (size_t at = 0; (at = console.find(text, at)) != std::string::npos; ++at) ++n;
+    return n;
+  }
+  static constexpr char kRolledBack[] =
+      "The new build of zok_test_module.so failed; rolled back to the previous build; its state "
+      "is kept; fix the error above and rebuild.";
+  static constexpr char kTried[] = "Trying to replace the module zok_test_module.so";
+};
+
+TEST_F(HotReloadRollback, ABuildThatCannotBindGivesWayToThePreviousCopy) {
+  TModule& module = Start();
+  const std::string original = tree_.Read("copies/zok_test_module.so");
+  Rebuild("zok_test_module_no_callback.so");
+  CheckTwice(module);
+  ASSERT_TRUE(module.InService()) << Console();
+  EXPECT_TRUE(module.RolledBack());
+  EXPECT_EQ(ConsoleCount(kRolledBack), 1u) << Console();
+  EXPECT_LT(Console().find("Attempt failed. "), Console().find(kRolledBack));
+  EXPECT_EQ(Count("init"), 2);  // the start and the rollback
+  EXPECT_EQ(Record().back(), "event Re_OnLoad 0 0 0");
+  // The copy is the previous build again, ready to be kept at the next reload.
+  EXPECT_EQ(tree_.Read("copies/zok_test_module.so"), original);
+  EXPECT_FALSE(platform::FileExists(tree_ / "copies/zok_test_module.back"));
+
+  // The failed file is left alone, and Space is the module's.
+  CheckTwice(module);
+  EXPECT_EQ(ConsoleCount(kTried), 1u);
+  module.Dispatch(Re_OnPress, keys::kSpace, 0, 0);
+  EXPECT_EQ(Count("event Re_OnPress " + std::to_string(keys::kSpace) + " 0 0"), 1);
+  EXPECT_EQ(ConsoleCount(kTried), 1u);
+
+  Rebuild("zok_test_module.so.orig");
+  CheckTwice(module);
+  EXPECT_TRUE(module.InService()) << Console();
+  EXPECT_FALSE(module.RolledBack());
+  EXPECT_EQ(ConsoleCount(kRolledBack), 1u);
+  EXPECT_EQ(Count("init"), 3);
+}
+
+// When the previous copy fails as well, or there is no live module to go
+// back to, the reload fails as it would without rollback.
+struct NoRollbackCase {
+  const char* name;
+  bool crash_first;  // out of service before the reload
+};
+
+class HotReloadNoRollback : public HotReloadRollback,
+                            public testing::WithParamInterface<NoRollbackCase> {};
+
+TEST_P(HotReloadNoRollback, LeavesTheModuleOutOfService) {
+  const NoRollbackCase& c = GetParam();
+  TModule& module = Start();
+  if (c.crash_first) {
+    setenv("ZOK_TEST_CRASH_AT", "Re_OnCycle", 1);
+    setenv("ZOK_TEST_CRASH_KIND", "exception", 1);
+    module.Dispatch(Re_OnCycle, 0, 0, 0);
+    ASSERT_FALSE(module.InService());
+  }
+  // Every build fails in init now, the previous one too.
+  setenv("ZOK_TEST_CRASH_AT", "init", 1);
+  setenv("ZOK_TEST_CRASH_KIND", "exception", 1);
+  Rebuild("zok_test_module_host_0_13_9999.so");
+  CheckTwice(module);
+  EXPECT_FALSE(module.InService()) << Console();
+  EXPECT_FALSE(module.RolledBack());
+  EXPECT_EQ(ConsoleCount(kRolledBack), 0u) << Console();
+  EXPECT_EQ(ConsoleCount("Rolling back to the previous build of zok_test_module.so failed too, "
+                         "so the module is out of service"),
+            c.crash_first ? 0u : 1u)
+      << Console();
+  // As without rollback: Space retries the new build.
+  const size_t attempts = ConsoleCount("Attempt failed. ");
+  module.Dispatch(Re_OnPress, keys::kSpace, 0, 0);
+  EXPECT_EQ(ConsoleCount("Attempt failed. "), attempts + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HotReloadNoRollback,
+                         testing::Values(NoRollbackCase{"previous_build_fails_too", false},
+                                         NoRollbackCase{"crashed_before_the_reload", true}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
 }  // namespace

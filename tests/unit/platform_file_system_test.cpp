@@ -125,6 +125,9 @@ TEST_F(PlatformFiles, FailuresGiveTheSystemText) {
       {"copy directory", [&] { return pf::CopyFile(Path("sub"), Path("to")); }, "Is a directory"},
       {"copy into missing directory",
        [&] { return pf::CopyFile(Path("file.txt"), Path("nodir/to")); }, kMissing},
+      {"link missing", [&] { return pf::LinkOrCopyFile(Path("missing"), Path("to")); }, kMissing},
+      {"link a directory", [&] { return pf::LinkOrCopyFile(Path("sub"), Path("to")); },
+       "Is a directory"},
       {"mkdir through a file", [&] { return pf::MakeDirectories(Path("file.txt/below")); },
        "Not a directory"},
       {"mkdir over a file", [&] { return pf::MakeDirectories(Path("file.txt")); }, "File exists"},
@@ -156,6 +159,30 @@ TEST_F(PlatformFiles, RenameOverReplacesTheTarget) {
   EXPECT_TRUE(Succeeded(pf::RenameOver(Path("from"), Path("to"))));
   EXPECT_FALSE(pf::FileExists(Path("from")));
   EXPECT_EQ(Read("to"), "new");
+}
+
+// What a module does to its session file, replacing it by a rename or
+// moving it aside, leaves the second name as it was.
+TEST_F(PlatformFiles, LinkOrCopyFileOutlivesRenamesOverTheSource) {
+  struct Case {
+    const char* what;
+    bool target_exists;
+  };
+  for (const Case& c : {Case{"new target", false}, Case{"stale target", true}}) {
+    SCOPED_TRACE(c.what);
+    Write("session", "saved");
+    if (c.target_exists) Write("kept", "stale and longer");
+    ASSERT_TRUE(Succeeded(pf::LinkOrCopyFile(Path("session"), Path("kept"))));
+    EXPECT_EQ(Read("kept"), "saved");
+    Write("session.new", "written later");
+    ASSERT_TRUE(Succeeded(pf::RenameOver(Path("session.new"), Path("session"))));
+    EXPECT_EQ(Read("kept"), "saved");
+    ASSERT_TRUE(Succeeded(pf::RenameOver(Path("session"), Path("session.bad"))));
+    EXPECT_EQ(Read("kept"), "saved");
+    EXPECT_EQ(List(), (std::vector<std::string>{"kept", "session.bad"}));
+    ASSERT_TRUE(Succeeded(pf::DeleteFile(Path("session.bad"))));
+    ASSERT_TRUE(Succeeded(pf::DeleteFile(Path("kept"))));
+  }
 }
 
 TEST_F(PlatformFiles, CopyFileCopiesBytesAndPermissions) {

@@ -6,6 +6,11 @@
 // Built in variants from this one source, as a developer would change it:
 //   ZOK_STATE_FIELD_CHANGED  the field f_bonus removed, f_extra added
 //   ZOK_STATE_ENUM_RENAMED   the colour Blue renamed Navy
+// and in variants that fail, as a broken build would:
+//   ZOK_STATE_THROWS_IN_INIT        throws once its session is read
+//   ZOK_STATE_FAULTS_IN_FIRST_FRAME writes through a null pointer in Cycle
+//   ZOK_STATE_CLASS_RENAMED         the module class renamed, so a stored
+//                                   session no longer matches it
 // ZOK_TEST_STATE_ITEMS=N makes FirstRun add N items, for a big session.
 // ZOK_TEST_STATE_SPIN_AT=N makes frame N record "spin" and never return.
 //
@@ -13,9 +18,16 @@
 // colour, B (48) bonus + 1 (extra + 1 in the changed variant).
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "module/runtime/mo_session.h"
+
+#ifdef ZOK_STATE_CLASS_RENAMED
+#define TStateModule TRenamedStateModule
+#endif
+// Expands the class's name before it is stored, so the rename above counts.
+#define ZOK_STATE_PERSISTENT_CLASS(Class, Parent) ZOK_PERSISTENT_CLASS(Class, Parent)
 
 namespace {
 
@@ -62,7 +74,7 @@ class TStateItem : public TTrulyPersistent {
 };
 
 class TStateModule : public TModule {
-  ZOK_PERSISTENT_CLASS(TStateModule, TModule)
+  ZOK_STATE_PERSISTENT_CLASS(TStateModule, TModule)
  public:
   TStateModule()
       : f_counter(0),
@@ -100,7 +112,17 @@ class TStateModule : public TModule {
     if (const char* items = std::getenv("ZOK_TEST_STATE_ITEMS")) AddItems(std::atoi(items));
   }
 
+#ifdef ZOK_STATE_THROWS_IN_INIT
+  void AfterLoading() override {
+    TModule::AfterLoading();
+    throw std::runtime_error("the state module fails in init on purpose");
+  }
+#endif
+
   int32_t Cycle() override {
+#ifdef ZOK_STATE_FAULTS_IN_FIRST_FRAME
+    *static_cast<volatile int*>(nullptr) = 1;
+#endif
     TModule::Cycle();
     SpinIfAsked();
     RecordIfChanged();
