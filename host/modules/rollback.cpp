@@ -76,7 +76,7 @@ bool TModule::RollBack() {
     HandOver(copy, THandOver::Reload);
     // Called directly rather than sent: a failure here is the rollback's.
     try {
-      CallIntoModule([this] { message_entry_(Re_OnLoad, 0, 0, 0); });
+      CallIntoModule(CbMessageName(Re_OnLoad), [this] { message_entry_(Re_OnLoad, 0, 0, 0); });
     } catch (...) {
       FatalError(MI_ERROR_MODULE_CRASHED,
                  {LibraryNameText(), std::string(CbMessageName(Re_OnLoad))});
