@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "host/platform/fault_location.h"
 #include "host/platform/module_code.h"
 
 namespace platform {
@@ -157,11 +158,12 @@ GuardStop DescribeStop(int code) {
   return stop;
 }
 
-void StopGuardedCall(int code, int above_depth, [[maybe_unused]] const void* ucontext) {
+void StopGuardedCall(int code, int above_depth, const void* ucontext) {
   const int depth = t_depth;
   if (depth <= above_depth) return;
   // Where the stopped code was is captured here, from ucontext, while its
-  // frames are still on the stack.
+  // frames are still on the stack; it is named once the guard is back.
+  CaptureFaultFrames(ucontext);
   siglongjmp(t_targets[depth - 1], code);
 }
 

@@ -1,0 +1,103 @@
+// A module's crash report says where in the module it happened: the
+// faulting function, its file and line and the callers above it; for an
+// exception, where the module threw it.
+#include <fstream>
+#include <string>
+
+#include "module_host/module_host_fixture.h"
+
+namespace {
+
+// The line of test_module.cpp that holds marker.
+std::string SourceLineOf(const std::string& marker) {
+  std::ifstream source(ZOK_TEST_MODULE_SOURCE);
+  std::string line;
+  for (int number = 1; std::getline(source, line); ++number) {
+    if (line.find(marker) != std::string::npos) return std::to_string(number);
+  }
+  return "no line holds " + marker;
+}
+
+struct LocationCase {
+  const char* name;
+  const char* kind;
+  const char* point;  // where the module crashes: an event or "init"
+  // The start of the line that names the place, then the function and the
+  // marker comment on the line it names; null for a failure whose place is
+  // not in the module.
+  const char* lead;
+  const char* function;
+  const char* marker;
+};
+
+class CrashLocation : public ModuleHostTest, public testing::WithParamInterface<LocationCase> {};
+
+TEST_P(CrashLocation, TheFailureTextSaysWhereInTheModule) {
+  const LocationCase& c = GetParam();
+  setenv("ZOK_TEST_CRASH_KIND", c.kind, 1);
+  setenv("ZOK_TEST_CRASH_AT", c.point, 1);
+  TModule& module = Start();
+  if (module.InService()) module.Dispatch(Re_OnCycle, 0, 0, 0);
+  ASSERT_FALSE(module.InService());
+  const std::string text = WideToUtf8(module.LastFailureText());
+  if (c.lead == nullptr) {
+    EXPECT_EQ(text.find(" at "), std::string::npos) << text;
+    EXPECT_EQ(text.find("thrown in"), std::string::npos) << text;
+    return;
+  }
+  const std::string place = std::string(c.lead) + c.function + " at ";
+  const size_t at = text.find(place);
+  ASSERT_NE(at, std::string::npos) << text;
+  const size_t end = text.find('\n', at);
+  const std::string named = text.substr(at + place.size(), end - at - place.size());
+  EXPECT_EQ(named.substr(named.rfind('/') + 1), "test_module.cpp:" + SourceLineOf(c.marker))
+      << text;
+  // The failure was reported once; the next one starts without this place.
+  EXPECT_EQ(text.find(place, at + 1), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CrashLocation,
+    testing::Values(LocationCase{"null", "null", "Re_OnCycle", "in the module in ", "CrashOnNull()",
+                                 "// the null fault"},
+                    LocationCase{"exception", "exception", "Re_OnCycle",
+                                 "The exception was thrown in ", "ThrowOnPurpose()",
+                                 "// the thrown exception"},
+                    LocationCase{"exceptionAtInit", "exception", "init",
+                                 "The exception was thrown in ", "ThrowOnPurpose()",
+                                 "// the thrown exception"},
+                    LocationCase{"hostfatal", "hostfatal", "Re_OnCycle", nullptr, nullptr, nullptr},
+                    LocationCase{"divzero", "divzero", "Re_OnCycle", "in the module in ",
+                                 "CrashIfAskedAt()", "volatile int result = one / zero;"}),
+    [](const testing::TestParamInfo<LocationCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+TEST_F(ModuleHostTest, AFaultNamesItsCallersInTheModuleOnly) {
+  setenv("ZOK_TEST_CRASH_KIND", "null", 1);
+  setenv("ZOK_TEST_CRASH_AT", "Re_OnCycle", 1);
+  TModule& module = Start();
+  module.Dispatch(Re_OnCycle, 0, 0, 0);
+  const std::string text = WideToUtf8(module.LastFailureText());
+  EXPECT_NE(text.find("\n\r  called from CrashIfAskedAt() at "), std::string::npos) << text;
+  EXPECT_NE(text.find("\n\r  called from ModuleMessageHandler() at "), std::string::npos) << text;
+  // The host's own frames below the module are no part of it.
+  EXPECT_EQ(text.find("TModule::"), std::string::npos) << text;
+  EXPECT_EQ(text.find("RunGuarded"), std::string::npos) << text;
+}
+
+TEST_F(ModuleHostTest, ARecursionThatOverflowsTheStackIsOneLineWithItsCount) {
+  setenv("ZOK_TEST_CRASH_KIND", "recursion", 1);
+  setenv("ZOK_TEST_CRASH_AT", "Re_OnCycle", 1);
+  TModule& module = Start();
+  module.Dispatch(Re_OnCycle, 0, 0, 0);
+  const std::string text = WideToUtf8(module.LastFailureText());
+  EXPECT_NE(text.find("in the module in Recurse() at "), std::string::npos) << text;
+  const std::string caller = "\n\r  called from Recurse() at ";
+  const size_t at = text.find(caller);
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_NE(text.find(" times)", at), std::string::npos) << text;
+  EXPECT_EQ(text.find(caller, at + 1), std::string::npos) << text;
+}
+
+}  // namespace
