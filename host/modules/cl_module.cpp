@@ -11,7 +11,9 @@
 #include "host/modules/host_functions.h"
 #include "host/platform/dynamic_library.h"
 #include "host/platform/fault_guard.h"
+#include "host/platform/fault_location.h"
 #include "host/platform/file_system.h"
+#include "host/platform/throw_sites.h"
 #include "shared/text_codes.h"
 
 TModule* g_module = nullptr;
@@ -36,6 +38,16 @@ std::string RelativeTo(const std::string& dir, const std::string& base) {
 
 std::string AsDirectory(const std::string& path) {
   return path.empty() || path.back() == '/' ? path : path + '/';
+}
+
+// The function the call stopped in and the few callers above it: enough to
+// find the place, short enough to read in the log.
+constexpr size_t kFaultFramesShown = 5;
+
+std::u16string LocationText(const platform::TCodeLocation& location) {
+  if (location.file.empty()) return Utf8ToWide(location.function);
+  return Format(ChooseLiteral(u"%0 (%1:%2)", u"%0 at %1:%2"),
+                {Utf8ToWide(location.function), Utf8ToWide(location.file), location.line});
 }
 
 }  // namespace
@@ -68,8 +80,48 @@ std::string StopText(int code, const std::string& call) {
 
 }  // namespace
 
-EModuleFault::EModuleFault(int code, const std::string& call)
-    : std::runtime_error(StopText(code, call)) {}
+EModuleFault::EModuleFault(int code, const std::string& call, const std::u16string& where)
+    : std::runtime_error(StopText(code, call) + WideToUtf8(where)) {}
+
+std::string TModule::LoadedLibraryPath() const {
+  return library_ ? library_->Path() : std::string();
+}
+
+std::u16string TModule::FaultLocationText(const std::string& library_path) {
+  // Taken even when not described, so that no later fault shows these.
+  const std::vector<uintptr_t> frames = platform::TakeCapturedFrames();
+  if (library_path.empty()) return {};
+  const std::vector<platform::TCodeLocation> locations =
+      platform::DescribeFrames(frames, library_path, kFaultFramesShown);
+  std::u16string text;
+  for (size_t i = 0; i < locations.size();) {
+    text += i == 0 ? ChooseLiteral(u" в ", u" in ")
+                   : u"\n\r  " + ChooseLiteral(u"вызвана из ", u"called from ");
+    const std::u16string place = LocationText(locations[i]);
+    text += place;
+    // A recursion calls from one place over and over: one line says so.
+    size_t same = 1;
+    while (i + same < locations.size() && LocationText(locations[i + same]) == place) ++same;
+    if (same > 1) {
+      text += Format(ChooseLiteral(u" (раз: %0)", u" (%0 times)"), {static_cast<int32_t>(same)});
+    }
+    i += same;
+  }
+  return text;
+}
+
+void TModule::NoteThrowSite() {
+  if (!thrown_at_.empty() || !library_) return;
+  for (uintptr_t site : platform::ThrowSitesOfCurrentException()) {
+    if (const std::optional<platform::TCodeLocation> location =
+            platform::DescribeCallSite(site, library_->Path())) {
+      thrown_at_ =
+          Format(ChooseLiteral(u"Исключение выброшено в %0", u"The exception was thrown in %0"),
+                 {LocationText(*location)});
+      return;
+    }
+  }
+}
 
 TModule::TModule(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {
   check_period_ = g_config->ReadIntLimited("modules", "CheckIfModulesAreRecompiledPeriod", 100,
@@ -339,6 +391,8 @@ void TModule::PutOutOfService(TState state) {
   state_ = state;
   RecordFailure([this] { Unload(); });
   failure_text_ = TakeErrorText();
+  if (!thrown_at_.empty()) failure_text_ += u"\n\r" + thrown_at_;
+  thrown_at_.clear();
   // A reload's new build that failed before its first frame: the failure
   // is the reload's, and the previous build may take over again.
   const bool reloading = kept_session_.Holding();
@@ -364,7 +418,7 @@ void TModule::Unload() {
     const platform::WatchedCall watched;
     fault = platform::RunGuarded([this] { library_.reset(); });
   }
-  if (fault != 0) throw EModuleFault(fault, "dlclose");
+  if (fault != 0) throw EModuleFault(fault, "dlclose", FaultLocationText(path));
   if (platform::DynamicLibrary::IsMapped(path)) {
     AddLog(
         "WARNING: \"%0\" is still mapped after unloading; a rebuilt module may not take its place.",

@@ -20,10 +20,12 @@
 // A hardware fault (bad pointer, division by zero, abort, stack overflow)
 // inside module code, a call the watchdog stopped, or the module's call of
 // exit(), turned into an exception at the host's guard. code is what the
-// guard returned; call names the module call it stopped.
+// guard returned; call names the module call it stopped; where, when
+// known, names the function it stopped in and its callers in the module.
 class EModuleFault : public std::runtime_error {
  public:
-  explicit EModuleFault(int code, const std::string& call = std::string());
+  explicit EModuleFault(int code, const std::string& call = std::string(),
+                        const std::u16string& where = std::u16string());
 };
 
 class TModule : public TEngineObject {
@@ -112,17 +114,26 @@ class TModule : public TEngineObject {
   void CallIntoModule(const std::string& what, F&& call) {
     const platform::WatchedCall watched(ending_ ? platform::WatchedCall::OnQuit::Finish
                                                 : platform::WatchedCall::OnQuit::CutShort);
+    if (call_depth_ == 0) thrown_at_.clear();
     ++call_depth_;
     int fault = 0;
     try {
       fault = platform::RunGuarded(call);
     } catch (...) {
       --call_depth_;
+      NoteThrowSite();
       throw;
     }
     --call_depth_;
-    if (fault != 0) throw EModuleFault(fault, what);
+    if (fault != 0) throw EModuleFault(fault, what, FaultLocationText(LoadedLibraryPath()));
   }
+  std::string LoadedLibraryPath() const;
+  // Where in the loaded library the guard stopped the call, as a text to
+  // append to what stopped it; empty when not in it.
+  static std::u16string FaultLocationText(const std::string& library_path);
+  // In a handler of an exception out of the module: keeps the line naming
+  // where the module threw it, unless one is kept already.
+  void NoteThrowSite();
   // The one way out of service, for every failure: unloads, keeps the
   // recorded failure's text and logs it. state is OutOfService or
   // ReloadPending. Called outside any handler of the module's exceptions:
@@ -171,6 +182,9 @@ class TModule : public TEngineObject {
   int call_depth_ = 0;
   // Destroy is under way: a quit signal does not cut the session's save short.
   bool ending_ = false;
+  // Where the module threw the exception that ended the outermost call,
+  // for the failure's text.
+  std::u16string thrown_at_;
 
   // Hot reload.
   int32_t reload_attempts_ = 0;

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The built host survives a module that dereferences null in Re_OnCycle:
-# it logs the crash, runs on without the module and quits normally. With
-# ZOK_FAULT_GUARD=0 the same fault ends the host, as a debugger wants.
+# it logs the crash, names the function, file and line that faulted, runs
+# on without the module and quits normally. With ZOK_FAULT_GUARD=0 the same
+# fault ends the host, as a debugger wants.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 build=$1
+# The line of the faulting statement, for the log to name.
+fault_line=$(grep -n "// the null fault" "$(dirname "$0")/../modules/test_module.cpp" | cut -d: -f1)
+[ -n "$fault_line" ] || fail "no marked faulting statement in test_module.cpp"
 enter_tree "$build"
 cp "$build/tests/modules/zok_test_module.so" modules/
 
@@ -14,6 +18,11 @@ wait_for_log LOG "Module zok_test_module.so crashed while handling Re_OnCycle."
 sleep 0.5
 kill -0 $host || fail "the host died with its module"
 log_has LOG "Segmentation fault (SIGSEGV) in the module" || fail "the fault is not described"
+# Read whole first: grep -q quitting early would break the pipe.
+log=$(log_text LOG)
+grep -q "in the module in CrashOnNull() at [^ ]*tests/modules/test_module.cpp:$fault_line\$" <<<"$log" ||
+  fail "the log does not name CrashOnNull() at test_module.cpp:$fault_line"
+grep -q "^  called from ModuleMessageHandler() at " <<<"$log" || fail "the log does not name the callers"
 grep -q "crash null" record.txt || fail "the module never got to crash"
 
 kill -TERM $host

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "host/platform/watchdog.h"
 #include "module_host/module_host_fixture.h"
 
 namespace {
@@ -98,6 +99,24 @@ TEST_F(ModuleHostTest, ARecursionThatOverflowsTheStackIsOneLineWithItsCount) {
   ASSERT_NE(at, std::string::npos) << text;
   EXPECT_NE(text.find(" times)", at), std::string::npos) << text;
   EXPECT_EQ(text.find(caller, at + 1), std::string::npos) << text;
+}
+
+TEST_F(ModuleHostTest, ACallTheWatchdogStopsSaysWhereItWas) {
+  platform::StartWatchdog(1);
+  setenv("ZOK_TEST_CRASH_KIND", "spin", 1);
+  setenv("ZOK_TEST_CRASH_AT", "Re_OnCycle", 1);
+  TModule& module = Start();
+  module.Dispatch(Re_OnCycle, 0, 0, 0);
+  platform::StartWatchdog(0);
+  const std::string text = WideToUtf8(module.LastFailureText());
+  const std::string place = "was stopped in CrashIfAskedAt() at ";
+  const size_t at = text.find(place);
+  ASSERT_NE(at, std::string::npos) << text;
+  const size_t end = text.find('\n', at);
+  const std::string named = text.substr(at + place.size(), end - at - place.size());
+  EXPECT_EQ(named.substr(named.rfind('/') + 1),
+            "test_module.cpp:" + SourceLineOf("for (;;) turns = turns + 1;"))
+      << text;
 }
 
 }  // namespace

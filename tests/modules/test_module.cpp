@@ -55,12 +55,24 @@ __attribute__((noinline)) int Recurse(int depth) {
 }
 #pragma GCC diagnostic pop
 
+// Named, and never inlined, so that a test finds them in the crash report.
+// Both the pointer and the store volatile: g++ drops a store it can tell
+// is through null, and the call with it.
+__attribute__((noinline)) void CrashOnNull() {
+  volatile int* volatile target = nullptr;
+  *target = 1;  // the null fault
+}
+
+__attribute__((noinline)) void ThrowOnPurpose() {
+  throw std::runtime_error("the test module failed on purpose");  // the thrown exception
+}
+
 void CrashIfAskedAt(const std::string& point) {
   if (Environment("ZOK_TEST_CRASH_AT") != point) return;
   const std::string kind = Environment("ZOK_TEST_CRASH_KIND");
   Record("crash " + kind);
-  if (kind == "exception") throw std::runtime_error("the test module failed on purpose");
-  if (kind == "null") *static_cast<volatile int*>(nullptr) = 1;
+  if (kind == "exception") ThrowOnPurpose();
+  if (kind == "null") CrashOnNull();
   if (kind == "divzero") {
     // Both operands volatile: g++ turns 1 / x into a comparison otherwise.
     volatile int one = 1;
