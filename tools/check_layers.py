@@ -7,7 +7,7 @@ one layer, lowest first; folders named on the same line are peers and may
 not include each other. A folder may always include its own headers.
 
 Also checked: only host/platform includes the system's own headers (SDL2,
-POSIX, the dynamic loader), and shared code includes nothing of either
+POSIX, the dynamic loader, the unwinder and the debug-information reader), and shared code includes nothing of either
 deliverable, except what a ZOK_MODULE_BUILD block needs of the module's
 persistence layer.
 
@@ -20,7 +20,8 @@ import sys
 
 SYSTEM_HEADER = re.compile(
     r"#\s*include\s*<(SDL|unistd\.h|dlfcn\.h|sys/|fcntl\.h|signal\.h|pthread\.h|dirent\.h|"
-    r"poll\.h|link\.h|elf\.h|execinfo\.h|ucontext\.h|setjmp\.h|spawn\.h|termios\.h|X11/)")
+    r"poll\.h|link\.h|elf\.h|execinfo\.h|ucontext\.h|setjmp\.h|spawn\.h|termios\.h|X11/|"
+    r"elfutils/|libunwind|dwarf\.h|libelf\.h|gelf\.h)")
 LOCAL_INCLUDE = re.compile(r'#\s*include\s*"([^"]+)"')
 CONDITIONAL_START = re.compile(r"#\s*(if|ifdef|ifndef)\b(.*)")
 CONDITIONAL_END = re.compile(r"#\s*endif\b")

@@ -89,7 +89,11 @@ std::string TModule::LoadedLibraryPath() const {
 
 std::u16string TModule::FaultLocationText(const std::string& library_path) {
   // Taken even when not described, so that no later fault shows these.
-  const std::vector<uintptr_t> frames = platform::TakeCapturedFrames();
+  return FramesLocationText(platform::TakeCapturedFrames(), library_path);
+}
+
+std::u16string TModule::FramesLocationText(const std::vector<uintptr_t>& frames,
+                                           const std::string& library_path) {
   if (library_path.empty()) return {};
   const std::vector<platform::TCodeLocation> locations =
       platform::DescribeFrames(frames, library_path, kFaultFramesShown);
@@ -362,13 +366,18 @@ void TModule::NoticeStoppedThreads() {
     const std::u16string thread =
         Format(u"tid %0, \"%1\"", {stop.tid, Utf8ToWide(stop.thread_name)});
     std::u16string what;
-    const std::string where = platform::CodeAddressText(stop.pc);
+    // Named from the debug information while the library is loaded; its
+    // offset otherwise.
+    std::u16string where = FramesLocationText(stop.frames, LoadedLibraryPath());
+    where = where.empty() ? u" " + ChooseLiteral(u"в ", u"at ") +
+                                Utf8ToWide(platform::CodeAddressText(stop.pc))
+                          : where;
     if (stop.signal_number != 0) {
-      what = Format(ChooseLiteral(u"дал сбой: %0 в %1", u"faulted: %0 at %1"),
+      what = Format(ChooseLiteral(u"дал сбой: %0%1", u"faulted: %0%1"),
                     {platform::FaultName(stop.signal_number), where});
     } else {
       const platform::GuardStop exit = platform::DescribeStop(stop.exit_code);
-      what = Format(ChooseLiteral(u"вызвал %0(%1) в %2", u"called %0(%1) at %2"),
+      what = Format(ChooseLiteral(u"вызвал %0(%1)%2", u"called %0(%1)%2"),
                     {exit.exit_function, exit.exit_status, where});
     }
     const std::u16string text =

@@ -131,6 +131,9 @@ class TModule : public TEngineObject {
   // Where in the loaded library the guard stopped the call, as a text to
   // append to what stopped it; empty when not in it.
   static std::u16string FaultLocationText(const std::string& library_path);
+  // " in F at file:line" and the callers above it, for the frames in the library.
+  static std::u16string FramesLocationText(const std::vector<uintptr_t>& frames,
+                                           const std::string& library_path);
   // In a handler of an exception out of the module: keeps the line naming
   // where the module threw it, unless one is kept already.
   void NoteThrowSite();

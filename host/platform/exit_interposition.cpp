@@ -29,7 +29,9 @@ void StopIfFromModule(const void* caller, platform::ExitFunction function, int s
     platform::StopWatchedCall(code);
     return;
   }
-  platform::ParkModuleThread(0, code, reinterpret_cast<uintptr_t>(caller));
+  // Inside the call instruction, so its line is the one named.
+  const uintptr_t frames[] = {reinterpret_cast<uintptr_t>(caller) - 1};
+  platform::ParkModuleThread(0, code, frames, 1);
 }
 
 [[noreturn]] void CallSystem(const char* name, int status) {

@@ -33,12 +33,14 @@ std::atomic<pid_t> g_main_tid{0};
 // written (1) or ready (2); more threads than slots are parked unrecorded,
 // the first ones already put the module out of service.
 constexpr int kStopSlots = 8;
+constexpr size_t kStopFrames = 32;
 struct StopSlot {
   std::atomic<int> state{0};
   pid_t tid = 0;
   int signal_number = 0;
   int exit_code = 0;
-  uintptr_t pc = 0;
+  uintptr_t frames[kStopFrames] = {};
+  size_t frame_count = 0;
 };
 StopSlot g_stop_slots[kStopSlots];
 
@@ -46,11 +48,22 @@ const char* const kExitFunctionNames[] = {"exit", "_exit", "_Exit", "quick_exit"
 
 void OnFault(int signal_number, siginfo_t*, void* ucontext) {
   StopGuardedCall(signal_number, 0, ucontext);
-  const uintptr_t pc = ProgramCounter(ucontext);
   // Module code on a thread of its own: nothing to return to, but nothing
-  // of the host is lost by stopping that thread.
-  if (!IsMainThread() && InModuleCode(reinterpret_cast<const void*>(pc))) {
-    ParkModuleThread(signal_number, 0, pc);
+  // of the host is lost by stopping that thread. The module's code may be
+  // anywhere on the stack: a bad pointer it passes faults in the C library.
+  if (!IsMainThread()) {
+    CaptureFaultFrames(ucontext);
+    uintptr_t frames[kStopFrames];
+    size_t count = CopyCapturedFrames(frames, kStopFrames);
+    if (count == 0) {
+      frames[0] = ProgramCounter(ucontext);
+      count = 1;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      if (InModuleCode(reinterpret_cast<const void*>(frames[i]))) {
+        ParkModuleThread(signal_number, 0, frames, count);
+      }
+    }
   }
   if (g_on_unguarded_fault) g_on_unguarded_fault();
   // Die of the same signal so the system reports it as such.
@@ -180,14 +193,15 @@ uintptr_t ProgramCounter(const void* ucontext) {
 #endif
 }
 
-void ParkModuleThread(int signal_number, int exit_code, uintptr_t pc) {
+void ParkModuleThread(int signal_number, int exit_code, const uintptr_t* frames, size_t count) {
   for (StopSlot& slot : g_stop_slots) {
     int expected = 0;
     if (!slot.state.compare_exchange_strong(expected, 1)) continue;
     slot.tid = gettid();
     slot.signal_number = signal_number;
     slot.exit_code = exit_code;
-    slot.pc = pc;
+    slot.frame_count = count < kStopFrames ? count : kStopFrames;
+    for (size_t i = 0; i < slot.frame_count; ++i) slot.frames[i] = frames[i];
     slot.state.store(2, std::memory_order_release);
     break;
   }
@@ -203,7 +217,8 @@ bool TakeThreadStop(ThreadStop& stop) {
     stop.tid = slot.tid;
     stop.signal_number = slot.signal_number;
     stop.exit_code = slot.exit_code;
-    stop.pc = slot.pc;
+    stop.frames.assign(slot.frames, slot.frames + slot.frame_count);
+    stop.pc = stop.frames.empty() ? 0 : stop.frames.front();
     // The parked thread still exists, so its name can be read.
     stop.thread_name = ThreadName(slot.tid);
     slot.state.store(0, std::memory_order_release);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -74,9 +75,11 @@ void StopGuardedCall(int code, int above_depth, const void* ucontext);
 uintptr_t ProgramCounter(const void* ucontext);
 
 // Records that a module's thread faulted (signal_number) or called an
-// exit function (exit_code from ExitStopCode, signal_number 0) at pc, and
-// stops the thread for good: all signals blocked, asleep. Async-signal-safe.
-[[noreturn]] void ParkModuleThread(int signal_number, int exit_code, uintptr_t pc);
+// exit function (exit_code from ExitStopCode, signal_number 0) at
+// frames[0], with the return addresses above it in the rest, and stops the
+// thread for good: all signals blocked, asleep. Async-signal-safe.
+[[noreturn]] void ParkModuleThread(int signal_number, int exit_code, const uintptr_t* frames,
+                                   size_t count);
 
 struct ThreadStop {
   int tid = 0;
@@ -84,6 +87,7 @@ struct ThreadStop {
   int signal_number = 0;
   int exit_code = 0;
   uintptr_t pc = 0;
+  std::vector<uintptr_t> frames;  // pc first, then the return addresses above it
 };
 // A parked thread not taken yet; false when there is none.
 bool TakeThreadStop(ThreadStop& stop);

@@ -348,6 +348,15 @@ void CaptureFaultFrames(const void* ucontext) {
   capture.capturing = 0;
 }
 
+size_t CopyCapturedFrames(uintptr_t* out, size_t max) {
+  const TCapture& capture = g_capture;
+  size_t count = 0;
+  for (; count < max && count < static_cast<size_t>(capture.count); ++count) {
+    out[count] = capture.frames[count];
+  }
+  return count;
+}
+
 std::vector<uintptr_t> TakeCapturedFrames() {
   TCapture& capture = g_capture;
   std::vector<uintptr_t> frames(capture.frames, capture.frames + capture.count);

@@ -31,6 +31,10 @@ void CaptureFaultFrames(const void* ucontext);
 // first; empty when nothing was captured since the last take.
 std::vector<uintptr_t> TakeCapturedFrames();
 
+// The same, copied into out (at most max frames) without taking them, for
+// a handler that hands them on. Async-signal-safe; returns the count.
+size_t CopyCapturedFrames(uintptr_t* out, size_t max);
+
 // Names the captured frames that lie in the library loaded from
 // library_path, innermost first, at most max_frames of them; frames in
 // other code are left out. frames[0] is an exact instruction address, the

@@ -20,6 +20,7 @@ cases=(
   "spin|The module did not return from Re_OnCycle for 1 s and was stopped"
   "deadlock|The module did not return from Re_OnCycle for 1 s and was stopped"
   "threadfault|; the thread is stopped for good and the module is out of service."
+  "threadlibc|; the thread is stopped for good and the module is out of service."
   "exit|The module called exit(3)"
 )
 for entry in "${cases[@]}"; do
@@ -31,10 +32,15 @@ for entry in "${cases[@]}"; do
   wait_for_log LOG "$text"
   kill -0 $host || fail "$kind: the host died with its module"
   grep -q "crash $kind" "$record" || fail "$kind: the module never got to it"
-  if [ "$kind" = threadfault ]; then
-    log_has LOG "A thread of the module zok_test_module.so (tid " || fail "threadfault: no thread id"
-    log_has LOG "\"worker\") faulted: Segmentation fault (SIGSEGV) at zok_test_module.so+0x" ||
-      fail "threadfault: the thread's name, the fault or the place is missing"
+  if [ "$kind" = threadfault ] || [ "$kind" = threadlibc ]; then
+    # The module's own frame is named even when the C library faulted.
+    if [ "$kind" = threadfault ]; then marker="worker faults here"; function=WorkerWritesThroughNull
+    else marker="libc faults for the worker here"; function=WorkerPassesNullToLibc; fi
+    line=$(grep -n "$marker" "$(dirname "$0")/../modules/test_module.cpp" | cut -d: -f1)
+    log_has LOG "A thread of the module zok_test_module.so (tid " || fail "$kind: no thread id"
+    log_has LOG "\"worker\") faulted: Segmentation fault (SIGSEGV) in $function() at " ||
+      fail "$kind: the thread's name, the fault or the function is missing"
+    log_has LOG "test_module.cpp:$line" || fail "$kind: the log does not name line $line"
   else
     log_has LOG "Module zok_test_module.so crashed while handling Re_OnCycle." ||
       fail "$kind: the log does not name the module and the call"

@@ -3,7 +3,8 @@
 // the point ("init" or an event such as "Re_OnCycle"), ZOK_TEST_CRASH_KIND
 // the way (exception, null, divzero, abort, recursion, hostfatal; spin and
 // deadlock never return; threadfault starts a thread named "worker" that
-// writes through null while the call returns; exit calls exit(3)).
+// writes through null while the call returns, threadlibc one that has the C
+// library write through null; exit calls exit(3)).
 // ZOK_TEST_SWITCH_MODE="W H R" asks the host for that video mode at the
 // first frame; ZOK_TEST_CLEAR_COLOUR="R G B" clears every frame to that
 // colour (0 to 255), so that tests know what the module draws.
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -63,6 +65,18 @@ __attribute__((noinline)) void CrashOnNull() {
   *target = 1;  // the null fault
 }
 
+__attribute__((noinline)) void WorkerWritesThroughNull() {
+  pthread_setname_np(pthread_self(), "worker");
+  *static_cast<volatile int*>(nullptr) = 1;  // worker faults here
+}
+
+__attribute__((noinline)) void WorkerPassesNullToLibc() {
+  pthread_setname_np(pthread_self(), "worker");
+  const char* volatile text = nullptr;
+  volatile size_t length = std::strlen(text);  // libc faults for the worker here
+  (void)length;
+}
+
 __attribute__((noinline)) void ThrowOnPurpose() {
   throw std::runtime_error("the test module failed on purpose");  // the thrown exception
 }
@@ -94,13 +108,9 @@ void CrashIfAskedAt(const std::string& point) {
     mutex.lock();
   }
   static bool thread_started = false;
-  if (kind == "threadfault" && !thread_started) {
+  if ((kind == "threadfault" || kind == "threadlibc") && !thread_started) {
     thread_started = true;
-    std::thread worker([] {
-      pthread_setname_np(pthread_self(), "worker");
-      *static_cast<volatile int*>(nullptr) = 1;
-    });
-    worker.detach();
+    std::thread(kind == "threadfault" ? WorkerWritesThroughNull : WorkerPassesNullToLibc).detach();
   }
   if (kind == "exit") std::exit(3);
 }
