@@ -32,14 +32,6 @@ expect_state_after() {
   got=$(first_state_after "$1")
   [ "$got" = "$want" ] || fail "state: \"$got\", expected \"$want\""
 }
-last_state() { grep '^state ' "$record" | tail -1; }
-expect_state() {
-  for _ in $(seq 50); do
-    [ "$(last_state)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "state: \"$(last_state)\", expected \"$1\""
-}
 # The reader's report of a load that needed conversions.
 conversion_report() { log_text LOG | sed -n '/does not quite match the module/,/^$/p'; }
 expect_reported() {

@@ -131,6 +131,17 @@ first_state_after() {
   printf '%s' "$got"
 }
 
+# last_state: the last "state ..." line in $record. expect_state STATE:
+# waits up to five seconds for the module to record STATE as its last.
+last_state() { grep '^state ' "$record" | tail -1; }
+expect_state() {
+  for _ in $(seq 50); do
+    [ "$(last_state)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "state: \"$(last_state)\", expected \"$1\""
+}
+
 # wait_exit PID SECONDS: waits for a background process of this shell and
 # sets EXIT_CODE (not printed: a command substitution could not wait for it).
 wait_exit() {

@@ -26,14 +26,6 @@ rebuild_with() {
   mv -f "$watched.tmp" "$watched"
 }
 lines() { wc -l <"$record"; }
-last_state() { grep '^state ' "$record" | tail -1; }
-expect_state() {
-  for _ in $(seq 50); do
-    [ "$(last_state)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "state: \"$(last_state)\", expected \"$1\""
-}
 expect_state_after() {
   local got
   got=$(first_state_after "$1")

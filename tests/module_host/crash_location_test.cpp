@@ -19,6 +19,28 @@ std::string SourceLineOf(const std::string& marker) {
   return "no line holds " + marker;
 }
 
+// The file name and line written after place in text, as "file.cpp:12";
+// empty when text does not hold place.
+std::string FileLineAfter(const std::string& text, const std::string& place) {
+  const size_t at = text.find(place);
+  if (at == std::string::npos) return {};
+  const size_t end = text.find('\n', at);
+  const std::string named = text.substr(at + place.size(), end - at - place.size());
+  return named.substr(named.rfind('/') + 1);
+}
+
+// Runs one frame of the test module crashing in the way kind names.
+class CrashInFrame : public ModuleHostTest {
+ protected:
+  std::string FailureTextOf(const char* kind) {
+    setenv("ZOK_TEST_CRASH_KIND", kind, 1);
+    setenv("ZOK_TEST_CRASH_AT", "Re_OnCycle", 1);
+    TModule& module = Start();
+    module.Dispatch(Re_OnCycle, 0, 0, 0);
+    return WideToUtf8(module.LastFailureText());
+  }
+};
+
 struct LocationCase {
   const char* name;
   const char* kind;
@@ -47,14 +69,9 @@ TEST_P(CrashLocation, TheFailureTextSaysWhereInTheModule) {
     return;
   }
   const std::string place = std::string(c.lead) + c.function + " at ";
-  const size_t at = text.find(place);
-  ASSERT_NE(at, std::string::npos) << text;
-  const size_t end = text.find('\n', at);
-  const std::string named = text.substr(at + place.size(), end - at - place.size());
-  EXPECT_EQ(named.substr(named.rfind('/') + 1), "test_module.cpp:" + SourceLineOf(c.marker))
-      << text;
+  EXPECT_EQ(FileLineAfter(text, place), "test_module.cpp:" + SourceLineOf(c.marker)) << text;
   // The failure was reported once; the next one starts without this place.
-  EXPECT_EQ(text.find(place, at + 1), std::string::npos) << text;
+  EXPECT_EQ(text.find(place, text.find(place) + 1), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,12 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
-TEST_F(ModuleHostTest, AFaultNamesItsCallersInTheModuleOnly) {
-  setenv("ZOK_TEST_CRASH_KIND", "null", 1);
-  setenv("ZOK_TEST_CRASH_AT", "Re_OnCycle", 1);
-  TModule& module = Start();
-  module.Dispatch(Re_OnCycle, 0, 0, 0);
-  const std::string text = WideToUtf8(module.LastFailureText());
+TEST_F(CrashInFrame, AFaultNamesItsCallersInTheModuleOnly) {
+  const std::string text = FailureTextOf("null");
   EXPECT_NE(text.find("\n\r  called from CrashIfAskedAt() at "), std::string::npos) << text;
   EXPECT_NE(text.find("\n\r  called from ModuleMessageHandler() at "), std::string::npos) << text;
   // The host's own frames below the module are no part of it.
@@ -87,12 +100,8 @@ TEST_F(ModuleHostTest, AFaultNamesItsCallersInTheModuleOnly) {
   EXPECT_EQ(text.find("RunGuarded"), std::string::npos) << text;
 }
 
-TEST_F(ModuleHostTest, ARecursionThatOverflowsTheStackIsOneLineWithItsCount) {
-  setenv("ZOK_TEST_CRASH_KIND", "recursion", 1);
-  setenv("ZOK_TEST_CRASH_AT", "Re_OnCycle", 1);
-  TModule& module = Start();
-  module.Dispatch(Re_OnCycle, 0, 0, 0);
-  const std::string text = WideToUtf8(module.LastFailureText());
+TEST_F(CrashInFrame, ARecursionThatOverflowsTheStackIsOneLineWithItsCount) {
+  const std::string text = FailureTextOf("recursion");
   EXPECT_NE(text.find("in the module in Recurse() at "), std::string::npos) << text;
   const std::string caller = "\n\r  called from Recurse() at ";
   const size_t at = text.find(caller);
@@ -101,20 +110,11 @@ TEST_F(ModuleHostTest, ARecursionThatOverflowsTheStackIsOneLineWithItsCount) {
   EXPECT_EQ(text.find(caller, at + 1), std::string::npos) << text;
 }
 
-TEST_F(ModuleHostTest, ACallTheWatchdogStopsSaysWhereItWas) {
+TEST_F(CrashInFrame, ACallTheWatchdogStopsSaysWhereItWas) {
   platform::StartWatchdog(1);
-  setenv("ZOK_TEST_CRASH_KIND", "spin", 1);
-  setenv("ZOK_TEST_CRASH_AT", "Re_OnCycle", 1);
-  TModule& module = Start();
-  module.Dispatch(Re_OnCycle, 0, 0, 0);
+  const std::string text = FailureTextOf("spin");
   platform::StartWatchdog(0);
-  const std::string text = WideToUtf8(module.LastFailureText());
-  const std::string place = "was stopped in CrashIfAskedAt() at ";
-  const size_t at = text.find(place);
-  ASSERT_NE(at, std::string::npos) << text;
-  const size_t end = text.find('\n', at);
-  const std::string named = text.substr(at + place.size(), end - at - place.size());
-  EXPECT_EQ(named.substr(named.rfind('/') + 1),
+  EXPECT_EQ(FileLineAfter(text, "was stopped in CrashIfAskedAt() at "),
             "test_module.cpp:" + SourceLineOf("for (;;) turns = turns + 1;"))
       << text;
 }
