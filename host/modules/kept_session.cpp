@@ -38,6 +38,7 @@ platform::Status TKeptSession::Keep(const std::string& session_file) {
 }
 
 platform::Status TKeptSession::PutBack() {
+  returned_set_aside_.clear();
   // With no session before the new build, whatever it wrote is left to the
   // previous build, which reads it as any start would.
   const platform::Status restored = holding_ && had_session_ ? Restore() : platform::Status();
@@ -45,10 +46,11 @@ platform::Status TKeptSession::PutBack() {
   return restored;
 }
 
-platform::Status TKeptSession::Restore() const {
+platform::Status TKeptSession::Restore() {
   if (platform::IsRegularFile(set_aside_)) {
     const platform::Status returned = platform::RenameOver(set_aside_, session_);
     if (!returned.Ok()) return returned;
+    returned_set_aside_ = set_aside_;
   }
   const platform::Status restored = platform::RenameOver(kept_, session_);
   if (!restored.Ok()) return restored;

@@ -20,11 +20,14 @@ class TKeptSession {
   // of the same session is left behind. Either way the session is no longer
   // held; on failure the kept file stays on the disk.
   platform::Status PutBack();
+  // What the last PutBack took back from where the new module moved the
+  // session aside; empty when it had not moved it.
+  const std::string& ReturnedSetAside() const { return returned_set_aside_; }
   // The new build runs: the kept content is not needed any more.
   platform::Status Drop();
 
  private:
-  platform::Status Restore() const;
+  platform::Status Restore();
   void Forget();
 
   bool holding_ = false;
@@ -32,6 +35,7 @@ class TKeptSession {
   std::string session_;
   std::string kept_;
   std::string set_aside_;
+  std::string returned_set_aside_;
 };
 
 // The first of name.bad, name.bad.1, name.bad.2, ... that is free: where a

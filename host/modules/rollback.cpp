@@ -100,6 +100,15 @@ bool TModule::RollBack() {
                        u"The new build of %0 failed; rolled back to the previous build; its state "
                        u"is kept; fix the error above and rebuild."),
          {LibraryNameText()});
+  // The new module said it set the session aside for a new start; it did
+  // not come to that.
+  if (!kept_session_.ReturnedSetAside().empty()) {
+    AddLog(ChooseLiteral(u"Файл сессии, отложенный новой сборкой как \"%0\", возвращён на место; "
+                         u"новая сессия не начинается.",
+                         u"The session file the new build moved aside as \"%0\" is back in place; "
+                         u"no new session begins."),
+           {Utf8ToWide(kept_session_.ReturnedSetAside())});
+  }
   return true;
 }
 

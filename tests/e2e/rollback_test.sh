@@ -68,6 +68,10 @@ for case in "${cases[@]}"; do
   [ "$(last_entry "Attempt failed.")" -lt "$(last_entry "$rolled_back")" ] ||
     fail "$variant: the rollback line is not below the error"
   expect_lone_session "$variant"
+  if [ "$variant" = zok_state_module_class_renamed ]; then
+    log_has LOG "The session file the new build moved aside as " ||
+      fail "$variant: the log does not say the set-aside session is back"
+  fi
 
   # Ten check periods: the failed file is left alone.
   sleep 1

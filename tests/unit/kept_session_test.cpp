@@ -42,15 +42,17 @@ TEST_F(KeptSession, PutBackRestoresWhatWasSavedWhateverTheNewBuildDid) {
     const char* older_set_aside;  // a .bad of an earlier failure, or null
     std::function<void()> new_build;
     std::vector<std::string> files;
+    const char* returned;  // the set-aside name taken back, "" for none
   };
   const std::vector<Case> cases = {
-      {"left it alone", nullptr, [] {}, {"mod.zok"}},
-      {"moved it aside", nullptr, [this] { MoveAside("mod.zok.bad"); }, {"mod.zok"}},
+      {"left it alone", nullptr, [] {}, {"mod.zok"}, ""},
+      {"moved it aside", nullptr, [this] { MoveAside("mod.zok.bad"); }, {"mod.zok"}, "mod.zok.bad"},
       {"moved it aside beside an older one",
        "mod.zok.bad",
        [this] { MoveAside("mod.zok.bad.1"); },
-       {"mod.zok", "mod.zok.bad"}},
-      {"replaced it", nullptr, [this] { Replace("the new build's"); }, {"mod.zok"}},
+       {"mod.zok", "mod.zok.bad"},
+       "mod.zok.bad.1"},
+      {"replaced it", nullptr, [this] { Replace("the new build's"); }, {"mod.zok"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -67,6 +69,8 @@ TEST_F(KeptSession, PutBackRestoresWhatWasSavedWhateverTheNewBuildDid) {
     EXPECT_FALSE(kept.Holding());
     EXPECT_EQ(dir_.Read("mod.zok"), "saved");
     EXPECT_EQ(List(), c.files);
+    const std::string returned = kept.ReturnedSetAside();
+    EXPECT_EQ(returned.substr(returned.find_last_of('/') + 1), c.returned);
     if (c.older_set_aside != nullptr) {
       EXPECT_EQ(dir_.Read(c.older_set_aside), "older");
     }
