@@ -103,11 +103,17 @@ TEST_F(CrashInFrame, AFaultNamesItsCallersInTheModuleOnly) {
 TEST_F(CrashInFrame, ARecursionThatOverflowsTheStackIsOneLineWithItsCount) {
   const std::string text = FailureTextOf("recursion");
   EXPECT_NE(text.find("in the module in Recurse() at "), std::string::npos) << text;
-  const std::string caller = "\n\r  called from Recurse() at ";
-  const size_t at = text.find(caller);
-  ASSERT_NE(at, std::string::npos) << text;
-  EXPECT_NE(text.find(" times)", at), std::string::npos) << text;
-  EXPECT_EQ(text.find(caller, at + 1), std::string::npos) << text;
+  // The overflow hits either at the recursive call itself, whose line its
+  // callers share (one line in all), or inside the function before it (one
+  // line for the fault, one for its callers): never a line per frame.
+  const std::string place = "Recurse() at ";
+  size_t places = 0;
+  for (size_t at = text.find(place); at != std::string::npos; at = text.find(place, at + 1)) {
+    ++places;
+  }
+  EXPECT_GE(places, 1u) << text;
+  EXPECT_LE(places, 2u) << text;
+  EXPECT_NE(text.find(" times)"), std::string::npos) << text;
 }
 
 TEST_F(CrashInFrame, ACallTheWatchdogStopsSaysWhereItWas) {

@@ -82,38 +82,40 @@ void RegisterBlob() {
 }
 
 // Worlds: every build's root TWorld, each in a namespace of its own, with
-// the fields A and Z around the one the case is about.
-#define ZOK_WORLD_CLASS(ns, members, registrations) \
-  namespace ns {                                    \
-  class TWorld : public TTrulyPersistent {          \
-    ZOK_PERSISTENT_CLASS(TWorld, TTrulyPersistent)  \
-   public:                                          \
-    TWorld() = default;                             \
-    void RegisterFields() override {                \
-      g_also();                                     \
-      RegField("A", a, zt::LongInt);                \
-      registrations;                                \
-      RegField("Z", z, zt::LongInt);                \
-    }                                               \
-    int32_t a;                                      \
-    members;                                        \
-    int32_t z;                                      \
-  };                                                \
+// the fields A and Z around the one the case is about; cleanup frees what
+// a world holds that is not among the test's objects.
+#define ZOK_WORLD_CLASS(ns, members, registrations, cleanup) \
+  namespace ns {                                             \
+  class TWorld : public TTrulyPersistent {                   \
+    ZOK_PERSISTENT_CLASS(TWorld, TTrulyPersistent)           \
+   public:                                                   \
+    TWorld() = default;                                      \
+    ~TWorld() override { cleanup; }                          \
+    void RegisterFields() override {                         \
+      g_also();                                              \
+      RegField("A", a, zt::LongInt);                         \
+      registrations;                                         \
+      RegField("Z", z, zt::LongInt);                         \
+    }                                                        \
+    int32_t a;                                               \
+    members;                                                 \
+    int32_t z;                                               \
+  };                                                         \
   }
 
-ZOK_WORLD_CLASS(plain, , )
+ZOK_WORLD_CLASS(plain, , , )
 ZOK_WORLD_CLASS(actors, TActor* first; TActor * second;
                 TArrayOfTrulyPersistent * all, RegField("FIRST", first); RegField("SECOND", second);
-                RegField("ALL", all, zt::TArrayOfTrulyPersistent))
-ZOK_WORLD_CLASS(boss, TEnemy* boss, RegField("BOSS", boss))
-ZOK_WORLD_CLASS(mood, int32_t mood, RegField("MOOD", mood, kMood))
-ZOK_WORLD_CLASS(count4, int32_t count, RegField("COUNT", count, kCount4))
-ZOK_WORLD_CLASS(count8, int64_t count, RegField("COUNT", count, kCount8))
-ZOK_WORLD_CLASS(pair4, int32_t pair[2], RegField("PAIR", pair, "TPair"))
-ZOK_WORLD_CLASS(pair8, int64_t pair[1], RegField("PAIR", pair, "TPair"))
-ZOK_WORLD_CLASS(to_actor, TActor* ref, RegField("REF", ref))
-ZOK_WORLD_CLASS(to_champion, TChampion* ref, RegField("REF", ref))
-ZOK_WORLD_CLASS(blob, std::string note, RegField("NOTE", note, BlobType()))
+                RegField("ALL", all, zt::TArrayOfTrulyPersistent), delete all)
+ZOK_WORLD_CLASS(boss, TEnemy* boss, RegField("BOSS", boss), )
+ZOK_WORLD_CLASS(mood, int32_t mood, RegField("MOOD", mood, kMood), )
+ZOK_WORLD_CLASS(count4, int32_t count, RegField("COUNT", count, kCount4), )
+ZOK_WORLD_CLASS(count8, int64_t count, RegField("COUNT", count, kCount8), )
+ZOK_WORLD_CLASS(pair4, int32_t pair[2], RegField("PAIR", pair, "TPair"), )
+ZOK_WORLD_CLASS(pair8, int64_t pair[1], RegField("PAIR", pair, "TPair"), )
+ZOK_WORLD_CLASS(to_actor, TActor* ref, RegField("REF", ref), )
+ZOK_WORLD_CLASS(to_champion, TChampion* ref, RegField("REF", ref), )
+ZOK_WORLD_CLASS(blob, std::string note, RegField("NOTE", note, BlobType()), )
 
 using TObjects = std::vector<std::unique_ptr<TTrulyPersistent>>;
 

@@ -318,12 +318,13 @@ TEST(ThrowSites, LeadFromTheExceptionToTheThrowsBehindIt) {
 
 // libunwind defines the _Unwind_* functions of C++ exceptions too: linked
 // ahead of libgcc_s it would take over every exception of the program.
+// (The address sanitizer's runtime puts its own in front; that is fine.)
 TEST(ThrowSites, ExceptionsKeepTheCompilersUnwinder) {
   void* raise = dlsym(RTLD_DEFAULT, "_Unwind_RaiseException");
   ASSERT_NE(raise, nullptr);
   Dl_info info{};
   ASSERT_NE(dladdr(raise, &info), 0);
-  EXPECT_NE(std::string(info.dli_fname).find("libgcc_s"), std::string::npos) << info.dli_fname;
+  EXPECT_EQ(std::string(info.dli_fname).find("libunwind"), std::string::npos) << info.dli_fname;
 }
 
 }  // namespace
