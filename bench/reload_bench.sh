@@ -24,7 +24,7 @@ sorted() { printf '%s\n' "$@" | sort -n | tr '\n' ' '; }
 
 # new_tree: a runnable tree that checks for rebuilds every 100 ms.
 new_tree() {
-  tree=$(make_tree "$build")
+  make_tree "$build"
   cd "$tree"
   sed -i 's/^CheckIfModulesAreRecompiledPeriod=.*/CheckIfModulesAreRecompiledPeriod=100/' zokhost.ini
 }
