@@ -13,7 +13,9 @@
 #include "host/platform/fault_guard.h"
 #include "host/platform/fault_location.h"
 #include "host/platform/file_system.h"
+#include "host/platform/library_probe.h"
 #include "host/platform/throw_sites.h"
+#include "host/platform/watchdog.h"
 #include "shared/text_codes.h"
 
 TModule* g_module = nullptr;
@@ -282,8 +284,79 @@ void TModule::CopyLibrary(const std::string& source, const std::string& target) 
   }
 }
 
+namespace {
+
+// The probe's time when the watchdog has no limit: a constructor that has
+// not returned by then is taken for one that never will.
+constexpr int kDefaultProbeLimitSeconds = 5;
+
+// zokprobe as it is laid out next to the program: in the base path, else
+// in the program's own folder; empty when neither holds it.
+std::string ProbeProgramPath() {
+  const std::string program = platform::ProgramPath();
+  for (const std::string& folder :
+       {Host().base_path, program.empty() ? std::string() : NormalizeDirectory(program)}) {
+    if (folder.empty()) continue;
+    const std::string candidate = AsDirectory(folder) + platform::kProbeProgramName;
+    if (platform::IsRegularFile(candidate)) return candidate;
+  }
+  return {};
+}
+
+// The report's lines as the log breaks lines.
+std::u16string ReportText(const std::string& report) {
+  std::string lines;
+  for (char c : report) lines += c == '\n' ? std::string("\n\r") : std::string(1, c);
+  return Utf8ToWide(lines);
+}
+
+// The library's static constructors run in the loader, where no guard can
+// stop them: they run in the probe first, and a library whose constructors
+// fail there is not loaded.
+void ProbeStaticConstructors(const std::string& path) {
+  // With the guard off, their faults go where every other one goes.
+  if (!platform::FaultHandlersInstalled()) return;
+  const std::string probe = ProbeProgramPath();
+  if (probe.empty()) {
+    static bool told = false;
+    if (!told) {
+      told = true;
+      VerboseLog(
+          "%0 is not next to the program; module libraries are loaded without trying "
+          "their static constructors apart first.",
+          {Utf8ToWide(platform::kProbeProgramName)});
+    }
+    return;
+  }
+  const int limit = platform::WatchdogLimitSeconds();
+  const platform::ProbeResult probed =
+      platform::ProbeLibrary(probe, path, (limit > 0 ? limit : kDefaultProbeLimitSeconds) * 1000);
+  switch (probed.outcome) {
+    case platform::ProbeResult::Outcome::Loaded:
+      return;
+    case platform::ProbeResult::Outcome::NotLoadable:
+      throw std::runtime_error("LoadLibrary() returned zero.\n\r" +
+                               WideToUtf8(ReportText(probed.report)));
+    case platform::ProbeResult::Outcome::Failed:
+      throw std::runtime_error(
+          WideToUtf8(Format(ChooseLiteral(u"Статические конструкторы модуля дали сбой: %0",
+                                          u"The module's static constructors failed: %0"),
+                            {ReportText(probed.report)})));
+    case platform::ProbeResult::Outcome::NotRun:
+      AddLog(ChooseLiteral(u"Статические конструкторы модуля не удалось опробовать отдельно (%0); "
+                           u"библиотека загружается без этого.",
+                           u"The module's static constructors could not be tried apart (%0); the "
+                           u"library is loaded without that."),
+             {ReportText(probed.report)});
+      return;
+  }
+}
+
+}  // namespace
+
 void TModule::LoadLibraryFile(const std::string& path) {
   ClearLastError();
+  ProbeStaticConstructors(path);
   platform::Result<std::unique_ptr<platform::DynamicLibrary>> opened =
       platform::DynamicLibrary::Open(path);
   if (!opened.Ok()) {

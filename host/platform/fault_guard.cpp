@@ -27,6 +27,7 @@ constexpr int kMaxDepth = 64;
 thread_local sigjmp_buf t_targets[kMaxDepth];
 thread_local volatile sig_atomic_t t_depth = 0;
 void (*g_on_unguarded_fault)() = nullptr;
+std::atomic<bool> g_installed{false};
 std::atomic<pid_t> g_main_tid{0};
 
 // Parked threads wait here for the main thread. A slot is free (0), being
@@ -85,6 +86,10 @@ std::string ThreadName(pid_t tid) {
 
 }  // namespace
 
+bool FaultHandlersInstalled() {
+  return g_installed;
+}
+
 bool DebuggerAttached() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -106,10 +111,9 @@ FaultGuard InstallFaultHandlers(void (*on_unguarded_fault)()) {
   static const FaultGuard guard = GuardTurnedOff()     ? FaultGuard::OffByRequest
                                   : DebuggerAttached() ? FaultGuard::OffForDebugger
                                                        : FaultGuard::On;
-  static bool installed = false;
   NoteMainThread();
-  if (installed || guard != FaultGuard::On) return guard;
-  installed = true;
+  if (g_installed || guard != FaultGuard::On) return guard;
+  g_installed = true;
   g_on_unguarded_fault = on_unguarded_fault;
 
   // The handler needs a stack of its own to survive a stack overflow.

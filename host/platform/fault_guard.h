@@ -27,6 +27,9 @@ inline constexpr char kFaultGuardVariable[] = "ZOK_FAULT_GUARD";
 // async-signal-tolerant work such as restoring the video mode. The calling
 // thread becomes the main thread.
 FaultGuard InstallFaultHandlers(void (*on_unguarded_fault)());
+// Whether the handlers are in place: not before InstallFaultHandlers, nor
+// with the guard off.
+bool FaultHandlersInstalled();
 
 bool DebuggerAttached();
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "host/platform/dynamic_library.h"
+#include "host/platform/watchdog.h"
 #include "module_host/module_host_fixture.h"
 
 namespace {
@@ -57,6 +58,69 @@ TEST_F(ModuleHostTest, CrashWhileStartingIsReportedAsCrashedAtLoading) {
         << Console();
     EXPECT_FALSE(platform::DynamicLibrary::IsMapped(tree_ / "copies/zok_test_module.so"));
   }
+}
+
+// Static constructors run while the library loads, before any guarded
+// call: the probe runs them first, and a library whose constructors fail
+// is never loaded into the host.
+struct ConstructorCase {
+  const char* kind;
+  const char* says;  // what the failure text says the constructors did
+};
+
+class ConstructorFailure : public ModuleHostTest,
+                           public testing::WithParamInterface<ConstructorCase> {};
+
+TEST_P(ConstructorFailure, FailsTheStartAndTheHostGoesOn) {
+  const ConstructorCase& c = GetParam();
+  setenv("ZOK_TEST_CRASH_AT", "constructor", 1);
+  setenv("ZOK_TEST_CRASH_KIND", c.kind, 1);
+  // A spinning constructor has the watchdog's time.
+  platform::StartWatchdog(1);
+  TModule& module = Start();
+  platform::StartWatchdog(0);
+
+  EXPECT_FALSE(module.InService());
+  const std::string text = WideToUtf8(module.LastFailureText());
+  EXPECT_NE(text.find(WideToUtf8(
+                FormatMessage(MI_ERROR_CANNOT_LOAD_MODULE, {std::string("zok_test_module.so")}))),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(std::string("The module's static constructors failed: ") + c.says),
+            std::string::npos)
+      << text;
+  const std::vector<std::string> record = Record();
+  EXPECT_EQ(std::count(record.begin(), record.end(), "crash " + std::string(c.kind)), 1);
+  EXPECT_EQ(std::count(record.begin(), record.end(), "init"), 0);
+  EXPECT_FALSE(platform::DynamicLibrary::IsMapped(tree_ / "copies/zok_test_module.so"));
+
+  unsetenv("ZOK_TEST_CRASH_AT");
+  module.Dispatch(Re_OnPress, keys::kSpace, 0, 0);
+  ASSERT_TRUE(module.InService()) << Console();
+  EXPECT_EQ(module.Dispatch(Re_OnCycle, 0, 0, 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ConstructorFailure,
+    testing::Values(
+        ConstructorCase{"null", "Segmentation fault (SIGSEGV) in CrashOnNull() at "},
+        ConstructorCase{"exception",
+                        "An exception escaped a static constructor: std::runtime_error: the "
+                        "test module failed on purpose\n\r  thrown in ThrowOnPurpose() at "},
+        ConstructorCase{"exit", "A static constructor called exit(3) in CrashIfAskedAt() at "},
+        ConstructorCase{"abort", "Aborted (SIGABRT) in CrashIfAskedAt() at "},
+        ConstructorCase{"spin",
+                        "The static constructors did not return within 1 s and were stopped in "
+                        "CrashIfAskedAt() at "}),
+    [](const testing::TestParamInfo<ConstructorCase>& param_info) {
+      return std::string(param_info.param.kind);
+    });
+
+TEST_F(ModuleHostTest, WithoutTheProbeTheLibraryLoadsAsItIsAndTheLogSaysSo) {
+  std::filesystem::remove(tree_ / "zokprobe");
+  TModule& module = Start();
+  EXPECT_TRUE(module.InService()) << Console();
+  EXPECT_NE(Console().find("zokprobe is not next to the program"), std::string::npos) << Console();
 }
 
 TEST_F(ModuleHostTest, CrashWhileUnloadingForASwitchLoadsNothingNew) {

@@ -76,17 +76,23 @@ TEST_P(CrashLocation, TheFailureTextSaysWhereInTheModule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CrashLocation,
-    testing::Values(LocationCase{"null", "null", "Re_OnCycle", "in the module in ", "CrashOnNull()",
-                                 "// the null fault"},
-                    LocationCase{"exception", "exception", "Re_OnCycle",
-                                 "The exception was thrown in ", "ThrowOnPurpose()",
-                                 "// the thrown exception"},
-                    LocationCase{"exceptionAtInit", "exception", "init",
-                                 "The exception was thrown in ", "ThrowOnPurpose()",
-                                 "// the thrown exception"},
-                    LocationCase{"hostfatal", "hostfatal", "Re_OnCycle", nullptr, nullptr, nullptr},
-                    LocationCase{"divzero", "divzero", "Re_OnCycle", "in the module in ",
-                                 "CrashIfAskedAt()", "volatile int result = one / zero;"}),
+    testing::Values(
+        LocationCase{"null", "null", "Re_OnCycle", "in the module in ", "CrashOnNull()",
+                     "// the null fault"},
+        LocationCase{"exception", "exception", "Re_OnCycle", "The exception was thrown in ",
+                     "ThrowOnPurpose()", "// the thrown exception"},
+        LocationCase{"exceptionAtInit", "exception", "init", "The exception was thrown in ",
+                     "ThrowOnPurpose()", "// the thrown exception"},
+        LocationCase{"nullInConstructor", "null", "constructor", "Segmentation fault (SIGSEGV) in ",
+                     "CrashOnNull()", "// the null fault"},
+        LocationCase{"exceptionInConstructor", "exception", "constructor", "thrown in ",
+                     "ThrowOnPurpose()", "// the thrown exception"},
+        LocationCase{"exitInConstructor", "exit", "constructor",
+                     "A static constructor called exit(3) in ", "CrashIfAskedAt()",
+                     "std::exit(3);"},
+        LocationCase{"hostfatal", "hostfatal", "Re_OnCycle", nullptr, nullptr, nullptr},
+        LocationCase{"divzero", "divzero", "Re_OnCycle", "in the module in ", "CrashIfAskedAt()",
+                     "volatile int result = one / zero;"}),
     [](const testing::TestParamInfo<LocationCase>& param_info) {
       return std::string(param_info.param.name);
     });

@@ -40,6 +40,8 @@ class ModuleHostTest : public testing::Test {
         std::filesystem::copy_file(entry.path(), copy + ".orig");
       }
     }
+    // As the program's tree has it: the library probe next to the program.
+    std::filesystem::create_symlink(ZOK_PROBE_PATH, tree_ / "zokprobe");
     WriteIni(
         "[modules]\n1=modules/zok_test_module.so\n3=modules/not_there.so\n"
         "PutRecompiledModulesTo_linux=copies/\nCheckIfModulesAreRecompiledPeriod=500\n");

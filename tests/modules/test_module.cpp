@@ -1,10 +1,11 @@
 // A module for the tests. It records what it receives into the file named
 // by ZOK_TEST_RECORD_FILE and crashes on request: ZOK_TEST_CRASH_AT names
-// the point ("init" or an event such as "Re_OnCycle"), ZOK_TEST_CRASH_KIND
-// the way (exception, null, divzero, abort, recursion, hostfatal; spin and
-// deadlock never return; threadfault starts a thread named "worker" that
-// writes through null while the call returns, threadlibc one that has the C
-// library write through null; exit calls exit(3)).
+// the point ("init", "constructor" for a static object's constructor, or
+// an event such as "Re_OnCycle"), ZOK_TEST_CRASH_KIND the way (exception,
+// null, divzero, abort, recursion, hostfatal; spin and deadlock never
+// return; threadfault starts a thread named "worker" that writes through
+// null while the call returns, threadlibc one that has the C library write
+// through null; exit calls exit(3)).
 // ZOK_TEST_SWITCH_MODE="W H R" asks the host for that video mode at the
 // first frame; ZOK_TEST_CLEAR_COLOUR="R G B" clears every frame to that
 // colour (0 to 255), so that tests know what the module draws.
@@ -114,6 +115,11 @@ void CrashIfAskedAt(const std::string& point) {
   }
   if (kind == "exit") std::exit(3);
 }
+
+// Runs while the library loads, before anything of the host reaches it.
+struct CrashInConstructor {
+  CrashInConstructor() { CrashIfAskedAt("constructor"); }
+} g_crash_in_constructor;
 
 }  // namespace
 
