@@ -321,10 +321,12 @@ void ProbeStaticConstructors(const std::string& path) {
     static bool told = false;
     if (!told) {
       told = true;
-      VerboseLog(
-          "%0 is not next to the program; module libraries are loaded without trying "
-          "their static constructors apart first.",
-          {Utf8ToWide(platform::kProbeProgramName)});
+      VerboseLog(WideToCp1251(ChooseLiteral(
+                     u"Рядом с программой нет %0: статические конструкторы библиотек модулей "
+                     u"не опробуются заранее в отдельном процессе.",
+                     u"%0 is not next to the program: the static constructors of module "
+                     u"libraries are not tried in a separate process first.")),
+                 {Utf8ToWide(platform::kProbeProgramName)});
     }
     return;
   }
@@ -335,18 +337,18 @@ void ProbeStaticConstructors(const std::string& path) {
     case platform::ProbeResult::Outcome::Loaded:
       return;
     case platform::ProbeResult::Outcome::NotLoadable:
-      throw std::runtime_error("LoadLibrary() returned zero.\n\r" +
-                               WideToUtf8(ReportText(probed.report)));
+      // As the host's own load would say it.
+      throw std::runtime_error("LoadLibrary() returned zero.\n\r" + probed.report);
     case platform::ProbeResult::Outcome::Failed:
       throw std::runtime_error(
           WideToUtf8(Format(ChooseLiteral(u"Статические конструкторы модуля дали сбой: %0",
                                           u"The module's static constructors failed: %0"),
                             {ReportText(probed.report)})));
     case platform::ProbeResult::Outcome::NotRun:
-      AddLog(ChooseLiteral(u"Статические конструкторы модуля не удалось опробовать отдельно (%0); "
-                           u"библиотека загружается без этого.",
-                           u"The module's static constructors could not be tried apart (%0); the "
-                           u"library is loaded without that."),
+      AddLog(ChooseLiteral(u"Статические конструкторы модуля не удалось опробовать в отдельном "
+                           u"процессе (%0); библиотека загружается без этой проверки.",
+                           u"The module's static constructors could not be tried in a separate "
+                           u"process (%0); the library is loaded without that check."),
              {ReportText(probed.report)});
       return;
   }

@@ -50,7 +50,7 @@ trap zok_cleanup EXIT
 make_tree() {
   local build=$1
   temp_dir tree
-  cp "$build/zokhost" "$build/zokhost.ini" "$build/config.ini" "$tree/"
+  cp "$build/zokhost" "$build/zokprobe" "$build/zokhost.ini" "$build/config.ini" "$tree/"
   cp -r "$build/zok" "$tree/zok"
   mkdir -p "$tree/modules/copies" "$tree/sessions" "$tree/saves"
 }

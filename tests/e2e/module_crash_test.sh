@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built host survives a module that dereferences null in Re_OnCycle:
 # it logs the crash, names the function, file and line that faulted, runs
-# on without the module and quits normally. With ZOK_FAULT_GUARD=0 the same
+# on without the module and quits normally; and one whose static
+# constructor does, which it never loads. With ZOK_FAULT_GUARD=0 the same
 # fault ends the host, as a debugger wants.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -29,6 +30,20 @@ kill -TERM $host
 wait_exit $host 20
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after a contained crash"
 if grep -q "Re_OnDestroy" record.txt; then fail "a crashed module got Re_OnDestroy"; fi
+
+# A module whose static constructor faults is never loaded into the host:
+# the host stays up, logs what the constructor did and where, and Escape
+# ends it as usual.
+ZOK_TEST_CRASH_AT=constructor ZOK_TEST_CRASH_KIND=null start_focused_host modules/zok_test_module.so
+wait_for_log LOG "The module's static constructors failed: Segmentation fault (SIGSEGV)"
+log=$(log_text LOG)
+grep -q "static constructors failed: Segmentation fault (SIGSEGV) in CrashOnNull() at [^ ]*tests/modules/test_module.cpp:$fault_line\$" <<<"$log" ||
+  fail "the constructor's fault does not name CrashOnNull() at test_module.cpp:$fault_line"
+grep -q "^  called from CrashInConstructor() at " <<<"$log" || fail "the constructor is not named"
+kill -0 $host || fail "the host died with the module's constructor"
+xdotool key Escape
+wait_exit $host 20
+[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after a constructor's fault"
 
 # With the guard off the fault is left to the system: the host ends with it.
 ZOK_FAULT_GUARD=0 ZOK_TEST_CRASH_AT=Re_OnCycle ZOK_TEST_CRASH_KIND=null \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rollback of a failed reload on the built host: a module driven into a
-# state is rebuilt four broken ways (throws in init, faults in its first
-# frame, cannot read its session, exports nothing). Each time the error is
+# state is rebuilt five broken ways (throws in init, faults in its first
+# frame, faults in a static constructor, cannot read its session, exports
+# nothing). Each time the error is
 # logged, then the rollback line; the previous build runs on with the state
 # it had, the session folder holds the one session file and nothing set
 # aside, the failed file is not tried again, and keys reach the module.
@@ -51,6 +52,7 @@ counter=2
 cases=(
   "zok_state_module_throws_in_init|crashed while starting up (in zokmoduleinit)"
   "zok_state_module_faults_in_first_frame|crashed while handling Re_OnCycle"
+  "zok_state_module_faults_in_constructor|The module's static constructors failed: Segmentation fault (SIGSEGV)"
   "zok_state_module_class_renamed|zok_state_module.zok could not be read"
   "zok_state_module_no_exports|zok_state_module.so is not a Zokwerk module"
 )

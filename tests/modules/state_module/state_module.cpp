@@ -11,6 +11,8 @@
 //   ZOK_STATE_FAULTS_IN_FIRST_FRAME writes through a null pointer in Cycle
 //   ZOK_STATE_CLASS_RENAMED         the module class renamed, so a stored
 //                                   session no longer matches it
+//   ZOK_STATE_FAULTS_IN_CONSTRUCTOR a static object's constructor writes
+//                                   through a null pointer as it loads
 // ZOK_TEST_STATE_ITEMS=N makes FirstRun add N items, for a big session.
 // ZOK_TEST_STATE_SPIN_AT=N makes frame N record "spin" and never return.
 //
@@ -59,6 +61,16 @@ void Record(const std::string& line) {
     std::fclose(out);
   }
 }
+
+#ifdef ZOK_STATE_FAULTS_IN_CONSTRUCTOR
+struct FaultsInConstructor {
+  // The pointer volatile too: g++ drops a store it can tell is through null.
+  FaultsInConstructor() {
+    volatile int* volatile target = nullptr;
+    *target = 1;
+  }
+} g_faults_in_constructor;
+#endif
 
 }  // namespace
 
