@@ -114,6 +114,9 @@ int RemainingMs(int64_t deadline_ns) {
 
 struct Ending {
   bool exited = false;  // reaped; status holds how it ended
+  // Not the host's to wait for (SIGCHLD ignored): how it ended is unknown.
+  bool lost = false;
+  int wait_error = 0;
   int status = 0;
 };
 
@@ -126,9 +129,15 @@ Ending Collect(pid_t child, int report_fd, int64_t deadline_ns, std::string& rep
   const Descriptor process(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
   bool reading = true;
   for (;;) {
-    if (waitpid(child, &ending.status, WNOHANG) == child) {
+    const pid_t waited = waitpid(child, &ending.status, WNOHANG);
+    if (waited == child) {
       ending.exited = true;
       if (reading) ReadAvailable(report_fd, report);
+      return ending;
+    }
+    if (waited < 0 && errno != EINTR) {
+      ending.lost = true;
+      ending.wait_error = errno;
       return ending;
     }
     const int remaining = RemainingMs(deadline_ns);
@@ -216,6 +225,8 @@ ProbeResult ProbeLibrary(const std::string& probe_path, const std::string& libra
   const int64_t deadline_ns = MonotonicNs() + int64_t{timeout_ms + kReportGraceMs} * 1000000;
   const Ending ending = Collect(child, read_end.Get(), deadline_ns, report);
   if (ending.exited) return Judged(ending.status, std::move(report));
+  if (ending.lost)
+    return {Outcome::NotRun, "waitpid: " + Status::FromCode(ending.wait_error).Text()};
 
   // The probe's own limit did not stop the constructors (they block the
   // signal, or hang in its handler): the probe goes, with them.

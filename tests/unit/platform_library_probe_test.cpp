@@ -3,6 +3,7 @@
 // probe, running the "library" as a script, so that each case can end the
 // way a real probe would.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 
@@ -62,6 +63,21 @@ TEST(ProbeLibrary, AMissingProbeIsNotRunAndSaysWhichFile) {
       platform::ProbeLibrary("/nonexistent/zokprobe", "/nonexistent/x.so", 100);
   EXPECT_EQ(result.outcome, Outcome::NotRun);
   EXPECT_NE(result.report.find("/nonexistent/zokprobe"), std::string::npos) << result.report;
+}
+
+// With SIGCHLD ignored the system reaps the probe itself, and how it ended
+// is lost: that is no verdict on the library.
+TEST(ProbeLibrary, AnEndingTheSystemReapedIsNotRun) {
+  TempDir dir;
+  dir.Write("probe.sh", "exit 0");
+  struct sigaction ignore {};
+  struct sigaction saved {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGCHLD, &ignore, &saved);
+  const platform::ProbeResult result = platform::ProbeLibrary("/bin/sh", dir / "probe.sh", 1000);
+  sigaction(SIGCHLD, &saved, nullptr);
+  EXPECT_EQ(result.outcome, Outcome::NotRun) << result.report;
+  EXPECT_NE(result.report.find("waitpid"), std::string::npos) << result.report;
 }
 
 }  // namespace
