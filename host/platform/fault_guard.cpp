@@ -14,12 +14,12 @@
 #include <string>
 
 #include "host/platform/fault_location.h"
+#include "host/platform/fault_signals.h"
 #include "host/platform/module_code.h"
 
 namespace platform {
 namespace {
 
-constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kMaxDepth = 64;
 
 // One jump target per running guarded call of this thread, innermost last:
@@ -116,19 +116,22 @@ FaultGuard InstallFaultHandlers(void (*on_unguarded_fault)()) {
   g_installed = true;
   g_on_unguarded_fault = on_unguarded_fault;
 
-  // The handler needs a stack of its own to survive a stack overflow.
   static char alternate_stack[256 * 1024];
-  stack_t stack{};
-  stack.ss_sp = alternate_stack;
-  stack.ss_size = sizeof alternate_stack;
-  sigaltstack(&stack, nullptr);
+  HandleFaultSignalsOnStack(OnFault, alternate_stack, sizeof alternate_stack);
+  return guard;
+}
+
+void HandleFaultSignalsOnStack(void (*handler)(int, siginfo_t*, void*), char* stack, size_t size) {
+  stack_t alternate{};
+  alternate.ss_sp = stack;
+  alternate.ss_size = size;
+  sigaltstack(&alternate, nullptr);
 
   struct sigaction action {};
-  action.sa_sigaction = OnFault;
+  action.sa_sigaction = handler;
   action.sa_flags = SA_ONSTACK | SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   for (int signal_number : kFaultSignals) sigaction(signal_number, &action, nullptr);
-  return guard;
 }
 
 int RunGuardedRaw(void (*body)(void*), void* context) {

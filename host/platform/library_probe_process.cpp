@@ -24,13 +24,13 @@
 #include "host/platform/dynamic_library.h"
 #include "host/platform/fault_guard.h"
 #include "host/platform/fault_location.h"
+#include "host/platform/fault_signals.h"
 #include "host/platform/library_probe.h"
 #include "host/platform/throw_sites.h"
 
 namespace platform {
 namespace {
 
-constexpr int kProbedSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 // Enough to read where it happened, as the host's own fault lines show.
 constexpr size_t kFramesShown = 5;
 
@@ -151,17 +151,11 @@ void StopIfLoading(const char* function, int status, const void* caller) {
 void InstallHandlers() {
   // Big enough to describe the frames of a stack overflow on it.
   static char alternate_stack[1024 * 1024];
-  stack_t stack{};
-  stack.ss_sp = alternate_stack;
-  stack.ss_size = sizeof alternate_stack;
-  sigaltstack(&stack, nullptr);
-
+  HandleFaultSignalsOnStack(OnFault, alternate_stack, sizeof alternate_stack);
   struct sigaction action {};
-  action.sa_sigaction = OnFault;
+  action.sa_sigaction = OnTimeUp;
   action.sa_flags = SA_ONSTACK | SA_SIGINFO;
   sigemptyset(&action.sa_mask);
-  for (int signal_number : kProbedSignals) sigaction(signal_number, &action, nullptr);
-  action.sa_sigaction = OnTimeUp;
   sigaction(SIGALRM, &action, nullptr);
   std::set_terminate(OnTerminate);
 }
