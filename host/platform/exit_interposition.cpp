@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 #include <sys/syscall.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -26,7 +27,10 @@ void StopIfFromModule(const void* caller, platform::ExitFunction function, int s
   if (!platform::InModuleCode(caller)) return;
   const int code = platform::ExitStopCode(function, status);
   if (platform::IsMainThread()) {
-    platform::StopWatchedCall(code);
+    // Where the module called from, for the log, as a fault would say.
+    ucontext_t context;
+    getcontext(&context);
+    platform::StopWatchedCall(code, &context);
     return;
   }
   // Inside the call instruction, so its line is the one named.

@@ -170,9 +170,9 @@ WatchedCall::~WatchedCall() {
   ++g_generation;
 }
 
-void StopWatchedCall(int code) {
+void StopWatchedCall(int code, const void* ucontext) {
   if (!IsMainThread() || g_since_ns.load() == 0) return;
-  StopGuardedCall(code, g_armed_depth.load(), nullptr);
+  StopGuardedCall(code, g_armed_depth.load(), ucontext);
 }
 
 }  // namespace platform

@@ -38,7 +38,8 @@ class WatchedCall {
 
 // Stops the watched call with code as the watchdog would, for a module
 // that asks to end the process; returns when the calling thread is not the
-// main thread inside a watched call.
-void StopWatchedCall(int code);
+// main thread inside a watched call. ucontext (a ucontext_t), when given,
+// is where the stop is said to have happened.
+void StopWatchedCall(int code, const void* ucontext = nullptr);
 
 }  // namespace platform

@@ -45,6 +45,10 @@ for entry in "${cases[@]}"; do
     log_has LOG "Module zok_test_module.so crashed while handling Re_OnCycle." ||
       fail "$kind: the log does not name the module and the call"
   fi
+  if [ "$kind" = exit ]; then
+    log_has LOG "The module called exit(3) in CrashIfAskedAt() at " ||
+      fail "exit: the log does not say where the module called exit()"
+  fi
   focus_host
   xdotool key Escape
   wait_exit $host 20
